@@ -33,7 +33,8 @@ struct format_data {
 format_error parse_format(format_data& fmt, std::string_view text, format_direction direction);
 
 // The three-line message of a layout failure: the message, at most 80 characters of the
-// layout, a caret under the failing character. NUL-terminated, cut to fit cap.
+// layout, a caret under the failing character. NUL-terminated, cut to fit cap; returns the
+// characters written, the NUL not counted.
 size_t format_error_message(char* out, size_t cap, std::string_view text, int32_t pos,
                             const char* message);
 
