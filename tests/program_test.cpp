@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -21,23 +24,44 @@ static run_result run_in(const std::string& dir, const std::string& input) {
 
 // Each *.input stands beside the console, errors, status and printout it must give.
 // tests/golden/regenerate rewrites them; every change there is reviewed by hand.
+static std::vector<std::string> golden_cases() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(golden))
+    if (entry.path().extension() == ".input") names.push_back(entry.path().stem());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+static void expect_golden(const std::string& name, bool through_pipe) {
+  std::string base = golden + name;
+  run_options o;
+  o.dir = make_temp_dir();
+  o.input = read_file(base + ".input");
+  o.input_from_pipe = through_pipe;
+  run_result r = run_program(o);
+  EXPECT_EQ(std::to_string(r.status) + "\n", read_file(base + ".status"));
+  EXPECT_EQ(r.console, read_file(base + ".console"));
+  EXPECT_EQ(r.errors, read_file(base + ".errors"));
+  if (exists(base + ".printout"))
+    EXPECT_EQ(read_file(o.dir + "/fort.1"), read_file(base + ".printout"));
+  else
+    EXPECT_FALSE(exists(o.dir + "/fort.1"));
+}
+
 TEST(program_golden, every_run_matches_its_expected_bytes) {
-  const char* cases[] = {"console_chart",         "printout_chart",       "site_west_of_meridian",
-                         "latitude_without_point", "latitude_exactly_one", "fails_at_answer",
-                         "fails_at_latitude",      "fails_at_longitude",   "fails_at_meridian",
-                         "line_ends"};
-  for (const char* name : cases) {
+  std::vector<std::string> names = golden_cases();
+  ASSERT_GE(names.size(), 10u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    std::string base = golden + name;
-    std::string dir = make_temp_dir();
-    run_result r = run_in(dir, read_file(base + ".input"));
-    EXPECT_EQ(std::to_string(r.status) + "\n", read_file(base + ".status"));
-    EXPECT_EQ(r.console, read_file(base + ".console"));
-    EXPECT_EQ(r.errors, read_file(base + ".errors"));
-    if (exists(base + ".printout"))
-      EXPECT_EQ(read_file(dir + "/fort.1"), read_file(base + ".printout"));
-    else
-      EXPECT_FALSE(exists(dir + "/fort.1"));
+    expect_golden(name, false);
+  }
+}
+
+// All lines arrive at once through a pipe: each entry still takes its own line.
+TEST(program_golden, input_through_a_pipe_gives_the_same_runs) {
+  for (const std::string& name : golden_cases()) {
+    SCOPED_TRACE(name);
+    expect_golden(name, true);
   }
 }
 

@@ -77,7 +77,7 @@ run_result run_program(const run_options& o) {
   int pipe_fds[2] = {-1, -1};
   int input_fd;
   if (o.input_from_pipe) {
-    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     input_fd = pipe_fds[0];
   } else {
     write_file(in, o.input);
