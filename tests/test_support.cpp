@@ -59,10 +59,10 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 static int wait_limited(pid_t pid, int seconds) {
   int status = 0;
-  for (int waited = 0; waited < seconds * 100; ++waited) {
+  for (int waited = 0; waited < seconds * 2000; ++waited) {
     if (waitpid(pid, &status, WNOHANG) == pid)
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    struct timespec tick = {0, 10000000};
+    struct timespec tick = {0, 500000};
     nanosleep(&tick, nullptr);
   }
   kill(pid, SIGKILL);
