@@ -82,18 +82,29 @@ static int writes_to(const std::string& log, int fd) {
   return count;
 }
 
+// The descriptor that the trace shows "fort.1" opened on.
+static int printout_descriptor(const std::string& log) {
+  size_t at = log.find("\"fort.1\"");
+  if (at == std::string::npos) return -1;
+  size_t result = log.find(") = ", at);
+  return result == std::string::npos ? -1 : std::atoi(log.c_str() + result + 4);
+}
+
 TEST(device_writes, a_console_in_a_file_gets_all_its_bytes_in_one_write_at_the_end) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot run here";
   std::string dir = make_temp_dir();
   write_file(dir + "/input", "\n40.00\n75.00\n75\n");
-  std::string command = "cd " + dir + " && strace -o trace -e trace=write " UMBRA_PROGRAM
+  std::string command = "cd " + dir + " && strace -o trace -e trace=write,openat " UMBRA_PROGRAM
                         " < input > console 2> errors";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::string log = read_file(dir + "/trace");
+  int printout = printout_descriptor(log);
+  ASSERT_GT(printout, 2) << log;
   EXPECT_EQ(writes_to(log, 1), 1) << log;
-  EXPECT_EQ(writes_to(log, 3), 2) << log;  // the printout's first record, then the rest
+  EXPECT_EQ(writes_to(log, printout), 2) << log;  // the first record, then the rest
   EXPECT_EQ(writes_to(log, 2), 0) << log;
-  EXPECT_GT(log.find("write(1,"), log.find("write(3,")) << "the console left before the end";
+  std::string first_printout_write = "write(" + std::to_string(printout) + ",";
+  EXPECT_GT(log.find("write(1,"), log.find(first_printout_write)) << "the console left early";
 }
 
 TEST(device_writes, a_console_on_a_terminal_gets_two_writes_per_record) {
