@@ -69,7 +69,9 @@ TEST(terminal, each_question_is_on_the_screen_before_its_answer_is_typed) {
   EXPECT_NE(screen.find("...................................\\.\\//./..."), std::string::npos);
 }
 
+// The leak checker of a sanitizer build cannot work under a tracer; nothing else changes.
 static bool strace_works() {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
