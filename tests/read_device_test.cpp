@@ -10,27 +10,11 @@
 #include <vector>
 
 #include "io/read.h"
+#include "read_support.h"
 #include "test_support.h"
 
 namespace {
 
-struct taken {
-  read_result result;
-  std::string field;
-};
-
-taken take(input_stream& in, size_t width, bool comma_mode, int* sf_seen_eor) {
-  char area[work_area_size];
-  size_t len = 0;
-  read_result r = take_field(in, width, comma_mode, area, &len, sf_seen_eor);
-  return {r, std::string(area, len)};
-}
-
-endfile_state finish(input_stream& in, int* sf_seen_eor) {
-  endfile_state endfile = NO_ENDFILE;
-  EXPECT_EQ(finish_record(in, sf_seen_eor, &endfile).kind, ERROR_NONE);
-  return endfile;
-}
 
 void write_all(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
