@@ -15,7 +15,6 @@
 
 namespace {
 
-
 void write_all(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
