@@ -132,31 +132,28 @@ TEST(printout_file, a_directory_in_its_place_ends_the_run) {
   EXPECT_EQ(r.errors, report(93, "'fort.1' is a directory"));
 }
 
-// Output that cannot be written out at the end of the run is reported, never lost silently.
-TEST(end_of_run, a_console_that_cannot_take_its_bytes_fails_the_run) {
-  std::string dir = make_temp_dir();
-  run_options o;
-  o.dir = dir;
-  o.input = normal_site;
-  o.stdout_path = "/dev/full";
-  run_result r = run_program(o);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.errors, "Run-time error: Cannot write to 'standard output': No space left on device\n");
-  EXPECT_EQ(read_file(dir + "/fort.1"), read_file(golden + "printout_chart.printout"));
-}
-
-TEST(end_of_run, a_printout_that_cannot_take_its_bytes_fails_the_run) {
-  std::string dir = make_temp_dir();
-  run_options o;
-  o.dir = dir;
-  o.input = normal_site;
-  o.stdout_path = "/dev/null";
-  o.file_size_limit = 200;
-  run_result r = run_program(o);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.errors, "Run-time error: Cannot write to 'fort.1': File too large\n");
-  EXPECT_EQ(read_file(dir + "/fort.1"),
-            read_file(golden + "printout_chart.printout").substr(0, 200));
+// Output that cannot be written out at the end of the run is reported, never lost
+// silently; the other channel is still completed.
+TEST(end_of_run, a_channel_that_cannot_take_its_bytes_fails_the_run) {
+  const std::string printout = read_file(golden + "printout_chart.printout");
+  struct { const char* name; const char* stdout_path; long limit; std::string errors; std::string fort1; } cases[] = {
+      {"full console", "/dev/full", -1,
+       "Run-time error: Cannot write to 'standard output': No space left on device\n", printout},
+      {"printout past the file size limit", "/dev/null", 200,
+       "Run-time error: Cannot write to 'fort.1': File too large\n", printout.substr(0, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_options o;
+    o.dir = make_temp_dir();
+    o.input = normal_site;
+    o.stdout_path = c.stdout_path;
+    o.file_size_limit = c.limit;
+    run_result r = run_program(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(read_file(o.dir + "/fort.1"), c.fort1);
+  }
 }
 
 TEST(end_of_run, a_failed_run_still_delivers_what_it_had_written) {
