@@ -67,12 +67,17 @@ static void grow_window(stream& s, size_t n) {
   s.size = n;
 }
 
+// Out of line, so that a piece that fits (nearly every one) costs no stack frame.
+[[gnu::noinline]] static char* reserve_after_flush(stream& s, size_t n, int* err) {
+  *err = stream_flush(s);
+  if (*err != 0) return nullptr;
+  grow_window(s, n);
+  s.active = n;
+  return s.buffer;
+}
+
 char* stream_reserve(stream& s, size_t n, int* err) {
-  if (n > s.size - s.active) {
-    *err = stream_flush(s);
-    if (*err != 0) return nullptr;
-    grow_window(s, n);
-  }
+  if (n > s.size - s.active) return reserve_after_flush(s, n, err);
   char* at = s.buffer + s.active;
   s.active += n;
   return at;
