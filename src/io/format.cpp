@@ -58,7 +58,8 @@ static format_error read_number(layout_reader& r, int32_t* value) {
   int32_t n = 0;
   for (int c = peek(r); is_digit(c); c = peek(r)) {
     int digit = c - '0';
-    if (n > (INT32_MAX - digit) / 10) return fault(value_too_large, start);
+    if (n > INT32_MAX / 10 || (n == INT32_MAX / 10 && digit > INT32_MAX % 10))
+      return fault(value_too_large, start);
     n = n * 10 + digit;
     ++r.at;
   }
