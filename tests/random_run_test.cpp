@@ -28,7 +28,9 @@ static std::string pick(generator& g, std::initializer_list<const char*> choices
 }
 
 static std::string noise(generator& g, size_t length) {
-  static const std::string alphabet = "0123456789.+-eEdD ,\t\r\nPpINxyz\0\x80\xff";
+  // Built with its length: the NUL is one of the characters.
+  static const char characters[] = "0123456789.+-eEdD ,\t\r\nPpINxyz\0\x80\xff";
+  static const std::string alphabet(characters, sizeof characters - 1);
   std::string s;
   for (size_t i = 0; i < length; ++i) {
     s += g.chance(90) ? alphabet[g.below(static_cast<int>(alphabet.size()))]
