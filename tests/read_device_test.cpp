@@ -148,10 +148,14 @@ TEST(file_input, end_met_inside_a_field_is_asked_again) {
 
 // ---- a descriptor that cannot be read ----------------------------------------------
 
+// An input connected to a file opened for writing only: every read of it fails.
 struct write_only_file {
   std::string dir = make_temp_dir();
   std::string path = dir + "/write_only";
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  char buffer[16];
+  input_stream in;
+  write_only_file() { input_connect(in, fd, buffer, sizeof buffer); }
   ~write_only_file() {
     close(fd);
     unlink(path.c_str());
@@ -162,11 +166,8 @@ struct write_only_file {
 TEST(read_failure, taking_a_field_gives_the_system_error) {
   write_only_file f;
   ASSERT_GE(f.fd, 0);
-  char buffer[16];
-  input_stream in;
-  input_connect(in, f.fd, buffer, sizeof buffer);
   int sf_seen_eor = 0;
-  taken t = take(in, 8, true, &sf_seen_eor);
+  taken t = take(f.in, 8, true, &sf_seen_eor);
   EXPECT_EQ(t.result.kind, ERROR_OS);
   EXPECT_EQ(t.result.os_errno, EBADF);
   EXPECT_EQ(t.result.message, nullptr);
@@ -175,12 +176,9 @@ TEST(read_failure, taking_a_field_gives_the_system_error) {
 TEST(read_failure, skipping_the_record_gives_the_system_error) {
   write_only_file f;
   ASSERT_GE(f.fd, 0);
-  char buffer[16];
-  input_stream in;
-  input_connect(in, f.fd, buffer, sizeof buffer);
   int sf_seen_eor = 0;
   endfile_state endfile = NO_ENDFILE;
-  read_result r = finish_record(in, &sf_seen_eor, &endfile);
+  read_result r = finish_record(f.in, &sf_seen_eor, &endfile);
   EXPECT_EQ(r.kind, ERROR_OS);
   EXPECT_EQ(r.os_errno, EBADF);
   EXPECT_EQ(endfile, NO_ENDFILE);
