@@ -84,15 +84,18 @@ static void plot_hour(int32_t hour, float tan_ha, float sin_lat, float line_angl
 
 // ---- records -------------------------------------------------------------------
 
+// A read or write of the dialogue, named by its statement line.
+static transfer statement(int32_t line) { return transfer{{line, source_name}, nullptr, {}, {}, 0, 0}; }
+
 static void write_text(int32_t line, channel ch, std::string_view text) {
-  transfer st{{line, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(line);
   begin_write(st, ch, "(A)");
   put_text(st, text.data(), text.size());
   end_write(st);
 }
 
 static void write_value(int32_t line, channel ch, std::string_view label, float value) {
-  transfer st{{line, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(line);
   begin_write(st, ch, "(A, f8.2)");
   put_text(st, label.data(), label.size());
   put_real(st, value);
@@ -101,7 +104,7 @@ static void write_value(int32_t line, channel ch, std::string_view label, float 
 
 static void write_hour_row(int32_t line, channel ch, int32_t hour, float hour_angle,
                            float line_angle) {
-  transfer st{{line, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(line);
   begin_write(st, ch, "(i4, f10.2, f7.1, f7.3)");
   put_integer(st, hour);
   put_real(st, hour_angle);
@@ -114,7 +117,7 @@ static void write_chart(float aspect) {
   channel ch = to_printout ? CHANNEL_PRINTOUT : CHANNEL_CONSOLE;
   int32_t line = to_printout ? 163 : 165;
   for (int32_t row = chart_height; row >= 1; --row) {
-    transfer st{{line, source_name}, nullptr, {}, {}, 0, 0};
+    transfer st = statement(line);
     begin_write(st, ch, "(78a)");
     for (int32_t column = 1; column <= chart_width; ++column)
       put_text(st, &chart[row - 1][column - 1], 1);
@@ -124,7 +127,7 @@ static void write_chart(float aspect) {
 
 static char read_answer() {
   char answer = ' ';
-  transfer st{{66, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(66);
   begin_read(st, "(A)");
   get_text(st, &answer, 1);
   end_read(st);
@@ -133,7 +136,7 @@ static char read_answer() {
 
 static float read_degrees(int32_t line) {
   float value = 0.0f;
-  transfer st{{line, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(line);
   begin_read(st, "(f8.2)");
   get_real(st, &value);
   end_read(st);
@@ -142,7 +145,7 @@ static float read_degrees(int32_t line) {
 
 static int32_t read_meridian() {
   int32_t value = 0;
-  transfer st{{83, source_name}, nullptr, {}, {}, 0, 0};
+  transfer st = statement(83);
   begin_read(st, "(i3)");
   get_integer(st, &value);
   end_read(st);
