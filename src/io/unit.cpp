@@ -36,9 +36,8 @@ void init_units() {
 static bool report_lost(const unit& u, int err) {
   if (err == 0) return false;
   const char* name = u.file != nullptr ? u.file : "standard output";
-  write_stderr(error_prefix, std::strlen(error_prefix));
-  const char* parts[] = {"Cannot write to '", name, "': ", std::strerror(err), "\n"};
-  for (const char* part : parts) write_stderr(part, std::strlen(part));
+  const char* parts[] = {error_prefix, "Cannot write to '", name, "': ", std::strerror(err), "\n"};
+  for (const char* part : parts) write_stderr_text(part);
   return true;
 }
 

@@ -39,16 +39,16 @@ void write_stderr(const char* bytes, size_t length) {
   }
 }
 
-static void write_text(const char* text) { write_stderr(text, std::strlen(text)); }
+void write_stderr_text(const char* text) { write_stderr(text, std::strlen(text)); }
 
 void show_locus(const statement_context& context) {
   char line[16];
   auto end = std::to_chars(line, line + sizeof line, context.line).ptr;
-  write_text("At line ");
+  write_stderr_text("At line ");
   write_stderr(line, static_cast<size_t>(end - line));
-  write_text(" of file ");
-  write_text(context.source);
-  write_text("\n");
+  write_stderr_text(" of file ");
+  write_stderr_text(context.source);
+  write_stderr_text("\n");
 }
 
 void sys_exit(int status) {
@@ -62,20 +62,20 @@ void generate_error(const statement_context* context, error_kind kind, const cha
   if (message == nullptr) message = translate_error(kind);
   if (recursion_check()) _exit(4);
   if (context != nullptr && context->source != nullptr) show_locus(*context);
-  write_text(error_prefix);
-  write_text(message);
-  write_text("\n");
+  write_stderr_text(error_prefix);
+  write_stderr_text(message);
+  write_stderr_text("\n");
   sys_exit(2);
 }
 
 void os_error(const char* message) {
   const char* reason = std::strerror(errno);
   if (recursion_check()) _exit(4);
-  write_text("Operating system error: ");
-  write_text(reason);
-  write_text("\n");
-  write_text(message);
-  write_text("\n");
+  write_stderr_text("Operating system error: ");
+  write_stderr_text(reason);
+  write_stderr_text("\n");
+  write_stderr_text(message);
+  write_stderr_text("\n");
   sys_exit(1);
 }
 

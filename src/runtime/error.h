@@ -32,6 +32,7 @@ void show_locus(const statement_context& context);
 
 // Writes straight to standard error, unbuffered; a failure to do so is not detected.
 void write_stderr(const char* bytes, size_t length);
+void write_stderr_text(const char* text);
 
 // Ends the run through the process's exit, so that the end-of-run completion runs.
 [[noreturn]] void sys_exit(int status);
