@@ -96,8 +96,8 @@ TEST(device_writes, a_console_in_a_file_gets_all_its_bytes_in_one_write_at_the_e
   if (!strace_works()) GTEST_SKIP() << "strace cannot run here";
   std::string dir = make_temp_dir();
   write_file(dir + "/input", "\n40.00\n75.00\n75\n");
-  std::string command = "cd " + dir + " && strace -o trace -e trace=write,openat " UMBRA_PROGRAM
-                        " < input > console 2> errors";
+  std::string command = "cd '" + dir + "' && strace -o trace -e trace=write,openat '" UMBRA_PROGRAM
+                        "' < input > console 2> errors";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::string log = read_file(dir + "/trace");
   int printout = printout_descriptor(log);

@@ -7,13 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
 std::string make_temp_dir() {
-  std::string pattern = "/tmp/umbra_test_XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const char* root = std::getenv("TMPDIR");
+  std::string pattern = std::string(root != nullptr && *root != '\0' ? root : "/tmp") +
+                        "/umbra_test_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + strerror(errno));
   return pattern;
 }
 
@@ -37,24 +43,59 @@ void write_file(const std::string& path, const std::string& bytes) {
   close(fd);
 }
 
+// The build folder may sit where uid 65534 cannot go (a checkout under a home folder of
+// mode 0700), so that user runs a copy in a folder of its own, made once per test program.
+static std::string program_for_unprivileged_runs() {
+  static std::string copy;
+  if (!copy.empty()) return copy;
+  std::string dir = make_temp_dir();
+  chmod(dir.c_str(), 0755);
+  std::filesystem::copy_file(UMBRA_PROGRAM, dir + "/umbrastellacorn");
+  chmod((dir + "/umbrastellacorn").c_str(), 0755);
+  copy = dir + "/umbrastellacorn";
+  static std::string folder = dir;
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  return copy;
+}
+
+// A failed step of the child's set-up goes back to the parent through a pipe that closes
+// on exec, so that it can never pass for a run of the program.
+[[noreturn]] static void child_failed(int report_fd, const char* step) {
+  char text[256];
+  int n = snprintf(text, sizeof text, "%s: %s", step, strerror(errno));
+  (void)!write(report_fd, text, n > 0 ? static_cast<size_t>(n) : 0);
+  _exit(127);
+}
 
 // Redirections and identity of the child, then the program itself.
-[[noreturn]] static void start_child(const run_options& o, int input_fd, const std::string& out,
-                                     const std::string& err) {
+[[noreturn]] static void start_child(const run_options& o, const std::string& program,
+                                     int input_fd, const std::string& out,
+                                     const std::string& err, int report_fd) {
   int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out_fd < 0 || err_fd < 0 || chdir(o.dir.c_str()) != 0) _exit(126);
+  if (out_fd < 0 || err_fd < 0) child_failed(report_fd, "opening the output files");
+  if (chdir(o.dir.c_str()) != 0) child_failed(report_fd, "entering the run's folder");
   dup2(input_fd, 0);
   dup2(out_fd, 1);
   dup2(err_fd, 2);
-  if (o.unprivileged && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+  if (o.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    child_failed(report_fd, "becoming uid 65534");
   if (o.file_size_limit >= 0) {
     struct rlimit limit = {static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
     signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) child_failed(report_fd, "limiting file sizes");
   }
-  execl(UMBRA_PROGRAM, UMBRA_PROGRAM, static_cast<char*>(nullptr));
-  _exit(127);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  child_failed(report_fd, ("starting " + program).c_str());
+}
+
+// What the child reported before it could start the program; empty once the program ran.
+static std::string child_report(int report_fd) {
+  std::string text;
+  char chunk[256];
+  for (ssize_t n; (n = read(report_fd, chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+  close(report_fd);
+  return text;
 }
 
 static int wait_limited(pid_t pid, int seconds) {
@@ -83,17 +124,28 @@ run_result run_program(const run_options& o) {
     write_file(in, o.input);
     input_fd = open(in.c_str(), O_RDONLY);
   }
-  if (o.unprivileged) chmod(o.dir.c_str(), 0777);
+  std::string program = UMBRA_PROGRAM;
+  if (o.unprivileged && geteuid() == 0) {
+    chmod(o.dir.c_str(), 0777);
+    program = program_for_unprivileged_runs();
+  }
+  int report_fds[2];
+  if (pipe2(report_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
-  if (pid == 0) start_child(o, input_fd, out, err);
+  if (pid == 0) start_child(o, program, input_fd, out, err, report_fds[1]);
+  close(report_fds[1]);
   close(input_fd);
   if (o.input_from_pipe) {
     signal(SIGPIPE, SIG_IGN);
     (void)!write(pipe_fds[1], o.input.data(), o.input.size());
     close(pipe_fds[1]);
   }
+  std::string failure = child_report(report_fds[0]);
   run_result r;
   r.status = wait_limited(pid, 20);
+  if (!failure.empty())
+    throw std::runtime_error("the program could not be started" +
+                             std::string(o.unprivileged ? " unprivileged" : "") + ": " + failure);
   r.console = o.stdout_path.empty() ? read_file(out) : "";
   r.errors = read_file(err);
   if (!o.input_from_pipe) unlink(in.c_str());
