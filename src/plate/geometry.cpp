@@ -1,0 +1,45 @@
+#include "plate/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace plate {
+
+static double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+static double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// Into (-180, 180].
+static double half_turn_range(double angle_deg) {
+  double a = std::remainder(angle_deg, 360.0);
+  return a == -180.0 ? 180.0 : a;
+}
+
+double hour_angle_deg(double clock_hours, double longitude_deg, double meridian_deg) {
+  return half_turn_range(15.0 * (clock_hours - 12.0) + (longitude_deg - meridian_deg));
+}
+
+double shadow_bearing_deg(double latitude_deg, double hour_angle_deg) {
+  double phi = radians(latitude_deg), h = radians(hour_angle_deg);
+  double bearing = degrees(std::atan2(std::sin(phi) * std::sin(h), std::cos(h)));
+  if (latitude_deg < 0) bearing += 180.0;
+  bearing = std::fmod(bearing + 360.0, 360.0);
+  return bearing == 360.0 ? 0.0 : bearing;
+}
+
+double noon_line_angle_deg(double latitude_deg, double hour_angle_deg) {
+  double phi = radians(std::fabs(latitude_deg)), h = radians(hour_angle_deg);
+  return half_turn_range(degrees(std::atan2(std::sin(phi) * std::sin(h), std::cos(h))));
+}
+
+bool sun_up_some_day(double latitude_deg, double hour_angle_deg) {
+  // The sine of the altitude, a sin d + b cos d, is a sinusoid in the declination d whose
+  // greatest value over [-max, max] lies at its peak clamped into that range.
+  double a = std::sin(radians(latitude_deg));
+  double b = std::cos(radians(latitude_deg)) * std::cos(radians(hour_angle_deg));
+  double limit = radians(sun_declination_max_deg);
+  double d = std::clamp(std::atan2(a, b), -limit, limit);
+  return a * std::sin(d) + b * std::cos(d) > 1e-12;
+}
+
+}  // namespace plate
