@@ -1,0 +1,255 @@
+#include "plate/options.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace plate {
+
+namespace {
+
+// The text of the largest PNG side we agree to draw, in pixels across the plate.
+constexpr double png_plate_pixels_max = 6000;
+
+struct reading {
+  std::map<std::string, std::string> texts;
+  std::string error;
+};
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string number_text(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+// A decimal number, optionally signed; the whole text must be the number.
+bool read_number(const std::string& text, double& value) {
+  std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (start == text.size() || !(std::isdigit(static_cast<unsigned char>(text[start])) ||
+                                text[start] == '.'))
+    return false;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data() + start, end, value);
+  if (status != std::errc() || stop != end || !std::isfinite(value)) return false;
+  if (text[0] == '-') value = -value;
+  return true;
+}
+
+// Degrees with a sign or a hemisphere letter: "51.5", "-0.12", "51.5N", "0.12w".
+// positive and negative are the letters for east/north and west/south.
+std::string read_degrees(const std::string& name, const std::string& text, char positive,
+                         char negative, double limit, double& value) {
+  std::string digits = text;
+  int sign = 1;
+  if (!digits.empty()) {
+    char last = static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
+    if (last == positive || last == negative) {
+      digits.pop_back();
+      sign = last == positive ? 1 : -1;
+      if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+        return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
+    }
+  }
+  if (!read_number(digits, value))
+    return "--" + name + ": " + quoted(text) + " is not a number of degrees" +
+           " (e.g. 51.5, -0.12, 51.5" + positive + ", 0.12" + negative + ")";
+  value *= sign;
+  if (std::fabs(value) > limit)
+    return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
+           number_text(limit) + " degrees";
+  return "";
+}
+
+// "+1", "-5", "+5:30", "+5.75", "0".
+std::string read_zone(const std::string& text, double& hours) {
+  std::string bad = "--zone: " + quoted(text) + " is not an offset from UTC in hours" +
+                    " (e.g. +1, -5, +5:30, +5.75)";
+  std::size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    if (!read_number(text, hours)) return bad;
+  } else {
+    double whole = 0, minutes = 0;
+    std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
+    if (!read_number(head, whole) || whole != std::trunc(whole) || tail.size() != 2 ||
+        !std::isdigit(static_cast<unsigned char>(tail[0])) || !read_number(tail, minutes) ||
+        minutes >= 60)
+      return bad;
+    hours = std::fabs(whole) + minutes / 60.0;
+    if (head[0] == '-') hours = -hours;
+  }
+  if (hours < -12 || hours > 14) return "--zone: " + text + " is beyond -12..+14 hours";
+  return "";
+}
+
+std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
+                        double& value) {
+  if (!read_number(text, value))
+    return "--" + name + ": " + quoted(text) + " is not a number of millimetres";
+  if (value < 0 || (value == 0 && !zero_allowed))
+    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") +
+           "positive";
+  return "";
+}
+
+template <typename Kind>
+std::string read_choice(const std::string& name, const std::string& text,
+                        const std::vector<std::pair<const char*, Kind>>& choices, Kind& value) {
+  std::string names;
+  for (const auto& [word, kind] : choices) {
+    if (text == word) {
+      value = kind;
+      return "";
+    }
+    names += std::string(names.empty() ? "" : ", ") + word;
+  }
+  return "--" + name + ": " + quoted(text) + " is not one of " + names;
+}
+
+std::string read_format(const std::string& path, plate_format& format) {
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  std::string extension;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    for (char c : path.substr(dot)) extension += static_cast<char>(std::tolower(c));
+  static const std::vector<std::pair<const char*, plate_format>> formats = {
+      {".svg", FORMAT_SVG}, {".pdf", FORMAT_PDF}, {".png", FORMAT_PNG}, {".json", FORMAT_JSON}};
+  for (const auto& [name, kind] : formats)
+    if (extension == name) {
+      format = kind;
+      return "";
+    }
+  return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png or .json";
+}
+
+bool given(const reading& r, const char* name) { return r.texts.count(name) != 0; }
+const std::string& text_of(const reading& r, const char* name) { return r.texts.at(name); }
+
+std::string read_site(const reading& r, plate_options& o) {
+  for (const char* name : {"latitude", "longitude"})
+    if (!given(r, name)) return std::string("--") + name + " is required";
+  std::string error =
+      read_degrees("latitude", text_of(r, "latitude"), 'N', 'S', 90, o.latitude_deg);
+  if (error.empty() && std::fabs(o.latitude_deg) < 1)
+    error = "--latitude: " + text_of(r, "latitude") +
+            " is closer than 1 degree to the equator, where the style lies flat";
+  if (error.empty())
+    error = read_degrees("longitude", text_of(r, "longitude"), 'E', 'W', 180, o.longitude_deg);
+  return error;
+}
+
+std::string read_time(const reading& r, plate_options& o) {
+  if (given(r, "zone") && given(r, "meridian"))
+    return "--meridian: give either --zone or --meridian, not both";
+  if (given(r, "zone")) {
+    std::string error = read_zone(text_of(r, "zone"), o.utc_offset_hours);
+    o.meridian_deg = 15.0 * o.utc_offset_hours;
+    return error;
+  }
+  if (given(r, "meridian")) {
+    std::string error =
+        read_degrees("meridian", text_of(r, "meridian"), 'E', 'W', 180, o.meridian_deg);
+    o.utc_offset_hours = o.meridian_deg / 15.0;
+    return error;
+  }
+  o.meridian_automatic = true;
+  o.utc_offset_hours = std::round(o.longitude_deg / 15.0) + 0.0;  // never -0
+  o.meridian_deg = 15.0 * o.utc_offset_hours;
+  return "";
+}
+
+std::string read_drawing(const reading& r, plate_options& o) {
+  std::string error;
+  auto choice = [&](const char* name, auto choices, auto& value) {
+    if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
+  };
+  choice("dst", std::vector<std::pair<const char*, plate_dst>>{{"", DST_SUMMER}, {"both", DST_BOTH}},
+         o.dst);
+  if (!error.empty()) error = "--dst: " + quoted(text_of(r, "dst")) + " is not 'both' (or nothing)";
+  choice("lines",
+         std::vector<std::pair<const char*, plate_lines>>{
+             {"hours", LINES_HOURS}, {"half", LINES_HALF}, {"quarter", LINES_QUARTER}},
+         o.lines);
+  choice("numerals",
+         std::vector<std::pair<const char*, plate_numerals>>{{"arabic", NUMERALS_ARABIC},
+                                                             {"roman", NUMERALS_ROMAN}},
+         o.numerals);
+  choice("shape",
+         std::vector<std::pair<const char*, plate_shape>>{{"square", PLATE_SQUARE},
+                                                          {"circle", PLATE_CIRCLE}},
+         o.shape);
+  choice("paper",
+         std::vector<std::pair<const char*, plate_paper>>{
+             {"a4", PAPER_A4}, {"letter", PAPER_LETTER}, {"a3", PAPER_A3}},
+         o.paper);
+  return error;
+}
+
+std::string read_sizes(const reading& r, plate_options& o) {
+  std::string error;
+  if (given(r, "size")) error = read_length("size", text_of(r, "size"), false, o.size_mm);
+  if (error.empty() && o.size_mm > 2000)
+    error = "--size: " + text_of(r, "size") + " mm is more than 2000 mm";
+  if (error.empty() && given(r, "grid"))
+    error = read_length("grid", text_of(r, "grid"), false, o.grid_mm);
+  if (error.empty() && o.grid_mm > 0 && o.grid_mm < 1)
+    error = "--grid: " + text_of(r, "grid") + " mm is finer than 1 mm";
+  if (error.empty() && given(r, "gnomon-thickness"))
+    error = read_length("gnomon-thickness", text_of(r, "gnomon-thickness"), true,
+                        o.gnomon_thickness_mm);
+  if (error.empty() && o.gnomon_thickness_mm > o.size_mm / 10)
+    error = "--gnomon-thickness: " + text_of(r, "gnomon-thickness") +
+            " mm is more than a tenth of the plate's size";
+  if (error.empty() && given(r, "dpi")) {
+    double dpi = 0;
+    const std::string& text = text_of(r, "dpi");
+    if (!read_number(text, dpi) || dpi != std::trunc(dpi) || dpi < 10 || dpi > 2400)
+      return "--dpi: " + quoted(text) + " is not a whole number from 10 to 2400";
+    o.dpi = static_cast<int>(dpi);
+  }
+  if (error.empty() && o.format == FORMAT_PNG && o.size_mm / 25.4 * o.dpi > png_plate_pixels_max)
+    error = "--dpi: a " + number_text(o.size_mm) + " mm plate at " + std::to_string(o.dpi) +
+            " dpi is more than " + number_text(png_plate_pixels_max) + " pixels across";
+  return error;
+}
+
+}  // namespace
+
+options_result read_plate_options(const std::vector<option_text>& texts) {
+  static const char* const known[] = {"latitude", "longitude", "zone", "meridian", "dst",
+                                      "lines", "numerals", "shape", "size", "paper", "grid",
+                                      "gnomon-thickness", "output", "dpi"};
+  reading r;
+  options_result result;
+  for (const auto& [name, text] : texts) {
+    bool is_known = false;
+    for (const char* k : known) is_known = is_known || name == k;
+    if (!is_known) return {result.options, "--" + name + ": no such option"};
+    r.texts[name] = text;
+  }
+  plate_options& o = result.options;
+  std::string error;
+  if (given(r, "output")) {
+    o.output_path = text_of(r, "output");
+    error = read_format(o.output_path, o.format);
+  }
+  for (auto step : {read_site, read_time, read_drawing, read_sizes})
+    if (error.empty()) error = step(r, o);
+  result.error = error;
+  return result;
+}
+
+double paper_width_mm(plate_paper paper) {
+  return paper == PAPER_A4 ? 210 : paper == PAPER_A3 ? 297 : 215.9;
+}
+double paper_height_mm(plate_paper paper) {
+  return paper == PAPER_A4 ? 297 : paper == PAPER_A3 ? 420 : 279.4;
+}
+const char* paper_name(plate_paper paper) {
+  return paper == PAPER_A4 ? "a4" : paper == PAPER_A3 ? "a3" : "letter";
+}
+
+}  // namespace plate

@@ -1,0 +1,54 @@
+// The plate's options, read from their texts as typed. Pure: the command line and the
+// web form both hand their texts to read_plate_options, so their messages agree.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plate {
+
+enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON };
+enum plate_dst { DST_NONE, DST_SUMMER, DST_BOTH };
+enum plate_lines { LINES_HOURS, LINES_HALF, LINES_QUARTER };
+enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };
+enum plate_shape { PLATE_SQUARE, PLATE_CIRCLE };
+enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3 };
+
+struct plate_options {
+  double latitude_deg = 0;   // north positive
+  double longitude_deg = 0;  // east positive
+  double meridian_deg = 0;   // legal meridian, east positive
+  double utc_offset_hours = 0;
+  bool meridian_automatic = false;  // neither --zone nor --meridian: nearest whole hour
+  plate_dst dst = DST_NONE;
+  plate_lines lines = LINES_HALF;
+  plate_numerals numerals = NUMERALS_ARABIC;
+  plate_shape shape = PLATE_SQUARE;
+  double size_mm = 180;  // side of the square or diameter of the circle
+  plate_paper paper = PAPER_A4;
+  double grid_mm = 0;  // 0: no grid
+  double gnomon_thickness_mm = 0;
+  int dpi = 150;
+  std::string output_path;  // empty when not given (the web form has none)
+  plate_format format = FORMAT_SVG;
+};
+
+// One option as typed: its long name without dashes and its text ("" for a bare flag).
+using option_text = std::pair<std::string, std::string>;
+
+struct options_result {
+  plate_options options;
+  std::string error;  // one line naming the option; empty when the options are good
+};
+
+// Reads the options. latitude and longitude are required; output (the -o file) is not,
+// but when given its extension sets the format. Later texts of the same name win.
+options_result read_plate_options(const std::vector<option_text>& texts);
+
+// The paper's width and height in millimetres (portrait).
+double paper_width_mm(plate_paper paper);
+double paper_height_mm(plate_paper paper);
+const char* paper_name(plate_paper paper);
+
+}  // namespace plate
