@@ -1,0 +1,93 @@
+// The plate as shapes in millimetres. Pure: from the options to a scene of named layers
+// of plain shapes, and the dial's data for the JSON. Renderers draw the shapes as they
+// are; every position is decided here.
+//
+// Sheet coordinates: millimetres, x to the right, y downward, origin at the sheet's
+// top-left corner. The noon line runs from the gnomon's foot to the top of the sheet:
+// north up and east right in the northern hemisphere, south up and east left in the
+// southern one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plate/options.h"
+
+namespace plate {
+
+struct point {
+  double x, y;  // sheet millimetres
+};
+
+enum shape_kind { SHAPE_LINE, SHAPE_POLYLINE, SHAPE_CIRCLE, SHAPE_TEXT };
+enum text_align { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
+// Which part of the sheet a shape belongs to (the PDF may put them on different pages).
+enum sheet_block { BLOCK_PLATE, BLOCK_TEMPLATE };
+
+struct shape {
+  shape_kind kind = SHAPE_LINE;
+  std::string id;  // empty unless something refers to it (hour lines: "line-1330")
+  // SHAPE_LINE: pairs of points, one straight piece each, in order along the line; the
+  // gaps between pieces leave room for numbers and notes. SHAPE_POLYLINE: the vertices.
+  // SHAPE_CIRCLE and SHAPE_TEXT: the centre, or the text's anchor on its baseline.
+  std::vector<point> points;
+  bool closed = false;      // SHAPE_POLYLINE: back to the first vertex
+  double radius_mm = 0;     // SHAPE_CIRCLE
+  double stroke_mm = 0.3;   // lines, polylines and circles
+  double gray = 0;          // 0 black .. 1 white, for strokes and text
+  std::string text;         // SHAPE_TEXT, UTF-8
+  double text_size_mm = 3;  // the font's em size
+  text_align align = ALIGN_CENTER;
+  double rotate_deg = 0;  // SHAPE_TEXT: clockwise on the sheet about the anchor
+  sheet_block block = BLOCK_PLATE;
+};
+
+struct layer {
+  std::string name;  // outline, grid, hour-lines, meridian, labels, notes, gnomon-template
+  std::vector<shape> shapes;
+};
+
+struct hour_line {
+  std::string time;  // standard time, "13:30"
+  double hour_angle_deg, bearing_deg;
+  point from, to;          // foot (or the gnomon's edge) to the plate's edge
+  std::string label;       // whole hours: the number drawn; else empty
+  std::string summer_label;  // --dst both: the summer-time number
+};
+
+struct plate_data {
+  point foot;
+  point meridian_from, meridian_to;
+  double bounds[4];  // the plate's xmin, ymin, xmax, ymax
+  std::vector<hour_line> lines;
+  double style_angle_deg, gnomon_base_mm, gnomon_height_mm;
+  bool gnomon_shortened;
+};
+
+// One page of the PDF: its size and where each block of the sheet goes on it.
+struct pdf_page {
+  double width_mm, height_mm;
+  bool has_block[2];
+  point offset[2];  // added to the sheet coordinates of a block's shapes
+};
+
+struct pdf_plan {
+  std::vector<pdf_page> pages;
+  std::string warning;  // when the plate is larger than the paper
+};
+
+struct plate_scene {
+  double width_mm, height_mm;  // the sheet
+  std::vector<layer> layers;   // in drawing order
+  plate_data data;
+  pdf_plan pdf;
+  std::vector<std::string> warnings;  // one line each, without the program's name
+};
+
+plate_scene make_plate(const plate_options& options);
+
+// The hour number of a standard clock hour (0..23) as drawn: the hour on 24 hours, one
+// ahead in summer time, midnight as 24.
+std::string hour_label(int standard_hour, bool summer, plate_numerals numerals);
+
+}  // namespace plate
