@@ -1,0 +1,25 @@
+// Helpers of the plate's tests: temporary folders, whole files, runs of a program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::string plate_temp_dir();
+std::string plate_read_file(const std::string& path);
+void plate_write_file(const std::string& path, const std::string& bytes);
+// The names in a folder, sorted, without . and ..
+std::vector<std::string> plate_dir_names(const std::string& dir);
+
+struct plate_run {
+  int status;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+// Runs program with args in dir, standard input from input, umask 022; as uid and gid
+// 65534 when unprivileged. A 30-second limit.
+plate_run run_in(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& dir, const std::string& input = "",
+                 bool unprivileged = false);
+
+// A line of text per element, split at '\n' (the last, empty, piece dropped).
+std::vector<std::string> lines_of(const std::string& text);
