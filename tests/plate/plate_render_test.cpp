@@ -1,0 +1,199 @@
+// The drawings agree with the geometry: SVG and JSON give the same end points, the PNG
+// is dark along the computed lines, the PDF's page is the paper.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+
+#include "plate/render.h"
+
+using namespace plate;
+
+namespace {
+
+plate_options options_of(std::vector<option_text> texts) {
+  options_result read = read_plate_options(texts);
+  EXPECT_EQ(read.error, "");
+  return read.options;
+}
+
+const std::vector<option_text> london = {{"latitude", "51.5"}, {"longitude", "-0.12"}, {"zone", "0"}};
+const std::vector<option_text> sydney = {{"latitude", "33.87S"}, {"longitude", "151.21E"}, {"zone", "+10"},
+                                         {"shape", "circle"}, {"gnomon-thickness", "4"}, {"lines", "quarter"}};
+const std::vector<option_text> hammerfest = {{"latitude", "70.66N"}, {"longitude", "23.68E"}, {"dst", "both"}};
+
+struct ends {
+  double x0, y0, x1, y1;
+};
+
+// The first and last point of every element with an id line-HHMM.
+std::map<std::string, ends> svg_line_ends(const std::string& svg) {
+  std::map<std::string, ends> lines;
+  std::regex element(R"re(<(line|path) id="line-(\d\d)(\d\d)"([^>]*)/>)re");
+  std::regex number(R"(-?\d+\.\d+)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+    std::string attributes = (*it)[4];
+    std::vector<double> values;
+    for (auto n = std::sregex_iterator(attributes.begin(), attributes.end(), number); n != std::sregex_iterator(); ++n)
+      values.push_back(std::stod(n->str()));
+    // <line>: x1 y1 x2 y2 first, then the stroke width; <path>: the pieces' points, then the width.
+    std::size_t last = (*it)[1] == "line" ? 2 : values.size() - 3;
+    lines[(*it)[2].str() + ":" + (*it)[3].str()] = {values[0], values[1], values[last], values[last + 1]};
+  }
+  return lines;
+}
+
+TEST(Render, SvgLinesHaveTheJsonEndPoints) {
+  for (const auto& texts : {london, sydney, hammerfest}) {
+    plate_scene scene = make_plate(options_of(texts));
+    plate_options o = options_of(texts);
+    nlohmann::json json = nlohmann::json::parse(render_json(scene, o));
+    std::map<std::string, ends> svg = svg_line_ends(render_svg(scene));
+    ASSERT_EQ(svg.size(), json["lines"].size()) << texts[0].second;
+    for (const auto& line : json["lines"]) {
+      std::string time = line["time"];
+      ASSERT_TRUE(svg.count(time)) << time;
+      const ends& e = svg[time];
+      EXPECT_NEAR(e.x0, line["from"][0].get<double>(), 0.0006) << texts[0].second << " " << time;
+      EXPECT_NEAR(e.y0, line["from"][1].get<double>(), 0.0006) << texts[0].second << " " << time;
+      EXPECT_NEAR(e.x1, line["to"][0].get<double>(), 0.0006) << texts[0].second << " " << time;
+      EXPECT_NEAR(e.y1, line["to"][1].get<double>(), 0.0006) << texts[0].second << " " << time;
+    }
+  }
+}
+
+TEST(Render, SvgIsInMillimetresWithOneGroupPerLayer) {
+  plate_scene scene = make_plate(options_of(london));
+  std::string svg = render_svg(scene);
+  char size[128];
+  std::snprintf(size, sizeof size, "width=\"%.3fmm\" height=\"%.3fmm\" viewBox=\"0 0 %.3f %.3f\"", scene.width_mm,
+                scene.height_mm, scene.width_mm, scene.height_mm);
+  EXPECT_NE(svg.find(size), std::string::npos) << size;
+  for (const char* id : {"outline", "hour-lines", "meridian", "labels", "gnomon-template", "notes"})
+    EXPECT_NE(svg.find(std::string("<g id=\"") + id + "\""), std::string::npos) << id;
+  EXPECT_NE(svg.find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
+}
+
+struct png_reader {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<png_reader*>(closure);
+  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r->bytes.data() + r->at, length);
+  r->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Brightness 0..255 of the pixel under a sheet point in millimetres.
+int brightness(cairo_surface_t* image, point p, int dpi) {
+  int x = static_cast<int>(p.x * dpi / 25.4), y = static_cast<int>(p.y * dpi / 25.4);
+  const unsigned char* pixel = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + 4 * x;
+  return (pixel[0] + pixel[1] + pixel[2]) / 3;
+}
+
+// Along the longest drawn piece of a few whole-hour lines: dark on the line's middle,
+// light 2 mm to either side.
+TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
+  for (const auto& texts : {london, sydney}) {
+    plate_options o = options_of(texts);
+    plate_scene scene = make_plate(o);
+    std::string bytes = render_png(scene, o.dpi);
+    png_reader reader{bytes};
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), static_cast<int>(std::ceil(scene.width_mm * o.dpi / 25.4)));
+    for (const layer& l : scene.layers) {
+      if (l.name != "hour-lines") continue;
+      int checked = 0;
+      for (const shape& s : l.shapes) {
+        if (s.id != "line-0900" && s.id != "line-1300" && s.id != "line-1500" && s.id != "line-1700") continue;
+        std::size_t longest = 0;
+        auto length = [&](std::size_t i) { return std::hypot(s.points[i + 1].x - s.points[i].x, s.points[i + 1].y - s.points[i].y); };
+        for (std::size_t i = 0; i + 1 < s.points.size(); i += 2)
+          if (length(i) > length(longest)) longest = i;
+        point a = s.points[longest], b = s.points[longest + 1];
+        point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        double n = length(longest);
+        point across{-(b.y - a.y) / n * 2, (b.x - a.x) / n * 2};
+        EXPECT_LT(brightness(image, mid, o.dpi), 100) << texts[0].second << " " << s.id;
+        EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, o.dpi), 200) << texts[0].second << " " << s.id;
+        EXPECT_GT(brightness(image, {mid.x - across.x, mid.y - across.y}, o.dpi), 200) << texts[0].second << " " << s.id;
+        ++checked;
+      }
+      EXPECT_EQ(checked, 4) << texts[0].second;
+    }
+    cairo_surface_destroy(image);
+  }
+}
+
+// Page sizes in points, in the order of the pages.
+std::vector<std::pair<double, double>> pdf_pages(const std::string& pdf) {
+  std::vector<std::pair<double, double>> pages;
+  std::regex box(R"(/MediaBox \[ ?0 0 ([\d.]+) ([\d.]+) ?\])");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
+    pages.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  return pages;
+}
+
+TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
+  constexpr double points_per_mm = 72 / 25.4;
+  struct {
+    const char* paper;
+    const char* size;
+    double width_mm, height_mm;
+    std::size_t pages;
+    bool warned;
+  } cases[] = {
+      {"a4", "180", 210, 297, 1, false},
+      {"a3", "180", 297, 420, 1, false},
+      {"letter", "180", 215.9, 279.4, 2, false},  // the template goes onto a page of its own
+      {"a4", "300", 320, 320, 2, true},          // larger than the paper: a page just big enough
+  };
+  for (const auto& c : cases) {
+    std::vector<option_text> texts = london;
+    texts.push_back({"paper", c.paper});
+    texts.push_back({"size", c.size});
+    texts.push_back({"output", "dial.pdf"});
+    plate_output out = render_plate(options_of(texts));
+    std::vector<std::pair<double, double>> pages = pdf_pages(out.bytes);
+    ASSERT_EQ(pages.size(), c.pages) << c.paper << " " << c.size;
+    EXPECT_NEAR(pages[0].first, c.width_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
+    EXPECT_NEAR(pages[0].second, c.height_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
+    bool warned = false;
+    for (const std::string& w : out.warnings) warned = warned || w.find("does not fit") != std::string::npos;
+    EXPECT_EQ(warned, c.warned) << c.paper << " " << c.size;
+    EXPECT_EQ(out.bytes.find("CreationDate"), std::string::npos);  // the same bytes on every run
+  }
+}
+
+TEST(Render, JsonHoldsTheSiteZoneAndGnomon) {
+  std::vector<option_text> texts = london;
+  texts.push_back({"dst", "both"});
+  plate_options o = options_of(texts);
+  nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
+  EXPECT_EQ(json["site"]["latitude"], 51.5);
+  EXPECT_EQ(json["site"]["longitude"], -0.12);
+  EXPECT_EQ(json["zone"]["utc_offset_hours"], 0.0);
+  EXPECT_EQ(json["zone"]["dst"], "both");
+  EXPECT_EQ(json["style_angle"], 51.5);
+  EXPECT_EQ(json["plate"]["shape"], "square");
+  EXPECT_EQ(json["plate"]["bounds"].size(), 4u);
+  for (const auto& line : json["lines"]) {
+    if (line["time"] != "13:00") continue;
+    EXPECT_NEAR(line["hour_angle"].get<double>(), 14.88, 1e-9);
+    EXPECT_EQ(line["label"], "13");
+    EXPECT_EQ(line["summer_label"], "14");
+  }
+  double base = json["gnomon"]["base"], height = json["gnomon"]["height"];
+  EXPECT_NEAR(height / base, std::tan(51.5 * M_PI / 180), 1e-9);
+}
+
+}  // namespace
