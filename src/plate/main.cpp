@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
       "resolution of a PNG in dots per inch (default 150)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::string name = slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
-    slots[i].option = app.add_option(name, slots[i].text, help[i]);
+    // As with most programs, an option given twice takes its last value.
+    slots[i].option = app.add_option(name, slots[i].text, help[i])
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   slots[4].option->expected(0, 1);  // a bare --dst
   for (int required : {0, 1, 12}) slots[required].option->required();

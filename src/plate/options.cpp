@@ -55,8 +55,8 @@ std::string read_degrees(const std::string& name, const std::string& text, char 
     }
   }
   if (!read_number(digits, value))
-    return "--" + name + ": " + quoted(text) + " is not a number of degrees" +
-           " (e.g. 51.5, -0.12, 51.5" + positive + ", 0.12" + negative + ")";
+    return "--" + name + ": " + quoted(text) + " is not a number of degrees (e.g. " +
+           (positive == 'N' ? "51.5, -33.92, 51.5N, 33.92S)" : "-0.12, 151.2, 0.12W, 151.2E)");
   value *= sign;
   if (std::fabs(value) > limit)
     return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +

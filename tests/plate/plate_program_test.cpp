@@ -1,0 +1,189 @@
+// The real umbrastellacorn-plate: command-line problems, warnings, and the output file
+// replaced whole or not at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "plate_support.h"
+
+namespace {
+
+const std::string prefix = "umbrastellacorn-plate: ";
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const std::vector<std::string> london = {"--latitude", "51.5", "--longitude", "-0.12", "--zone", "0"};
+
+// Each bad command line: status 2, one line naming the option, and the folder as it was
+// (an earlier dial.svg untouched).
+TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
+  struct {
+    std::vector<std::string> args;
+    const char* option;
+  } cases[] = {
+      {{"--latitude", "abc", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {{"--latitude", "95", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {{"--latitude", "-90.5", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {{"--latitude", "0.5N", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {{"--latitude", "51.5E", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {{"--latitude", "51.5", "--longitude", "200", "-o", "dial.svg"}, "--longitude"},
+      {{"--latitude", "51.5", "--longitude", "-0.12W", "-o", "dial.svg"}, "--longitude"},
+      {{"--latitude", "51.5", "--longitude", "0", "--zone", "+15", "-o", "dial.svg"}, "--zone"},
+      {{"--latitude", "51.5", "--longitude", "0", "--zone=-13", "-o", "dial.svg"}, "--zone"},
+      {{"--latitude", "51.5", "--longitude", "0", "--zone", "5:75", "-o", "dial.svg"}, "--zone"},
+      {{"--latitude", "51.5", "--longitude", "0", "--zone", "one", "-o", "dial.svg"}, "--zone"},
+      {with(london, {"--meridian", "15E", "-o", "dial.svg"}), "--meridian"},
+      {{"--latitude", "51.5", "--longitude", "0", "--meridian", "181W", "-o", "dial.svg"}, "--meridian"},
+      {with(london, {"--dst", "yes", "-o", "dial.svg"}), "--dst"},
+      {with(london, {"--lines", "weekly", "-o", "dial.svg"}), "--lines"},
+      {with(london, {"--numerals", "greek", "-o", "dial.svg"}), "--numerals"},
+      {with(london, {"--shape", "hexagon", "-o", "dial.svg"}), "--shape"},
+      {with(london, {"--paper", "a5", "-o", "dial.svg"}), "--paper"},
+      {with(london, {"--size", "0", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--size", "-5", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--size", "big", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--grid", "0", "-o", "dial.svg"}), "--grid"},
+      {with(london, {"--gnomon-thickness", "-1", "-o", "dial.svg"}), "--gnomon-thickness"},
+      {with(london, {"--dpi", "72.5", "-o", "dial.png"}), "--dpi"},
+      {with(london, {"--dpi", "2400", "-o", "dial.png"}), "--dpi"},  // too many pixels
+      {with(london, {"-o", "dial.txt"}), "-o"},
+      {with(london, {"-o", "dial"}), "-o"},
+      {with(london, {"--colour", "red", "-o", "dial.svg"}), "--colour"},
+      {{"--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {london, "-o"},
+      {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},
+      {with(london, {"--size", "100", "--size", "0", "-o", "dial.svg"}), "--size"},  // the last one counts
+  };
+  std::string dir = plate_temp_dir();
+  plate_write_file(dir + "/dial.svg", "old");
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    plate_run run = run_in(PLATE_PROGRAM, c.args, dir);
+    EXPECT_EQ(run.status, 2) << shown;
+    std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), 1u) << shown << "\n" << run.err;
+    EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.option), std::string::npos) << shown << "\n" << lines[0];
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{"dial.svg"}) << shown;
+    EXPECT_EQ(plate_read_file(dir + "/dial.svg"), "old") << shown;
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Program, WritesEachFormatWithItsWarnings) {
+  struct {
+    std::vector<std::string> args;
+    const char* file;
+    std::string magic;
+    std::vector<std::string> warnings;  // a word of each warning line, in order
+  } cases[] = {
+      {with(london, {"-o", "london.svg"}), "london.svg", "<?xml", {}},
+      {with(london, {"-o", "london.pdf"}), "london.pdf", "%PDF-", {}},
+      {with(london, {"-o", "london.png", "--dpi", "40"}), "london.png", "\x89PNG", {}},
+      {with(london, {"-o", "london.json"}), "london.json", "{", {}},
+      {{"--latitude", "40.7N", "--longitude", "74W", "--zone", "-5", "-o", "new-york.svg"}, "new-york.svg", "<?xml", {}},
+      {{"--latitude", "51.5", "--longitude", "-0.12", "-o", "auto.svg"}, "auto.svg", "<?xml", {"meridian"}},
+      {{"--latitude", "5", "--longitude", "0", "-o", "low.json"}, "low.json", "{", {"crowd", "meridian"}},
+      {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {"does not fit"}},
+  };
+  std::string dir = plate_temp_dir();
+  for (const auto& c : cases) {
+    plate_run run = run_in(PLATE_PROGRAM, c.args, dir);
+    EXPECT_EQ(run.status, 0) << c.file << "\n" << run.err;
+    EXPECT_EQ(plate_read_file(dir + "/" + c.file).rfind(c.magic, 0), 0u) << c.file;
+    std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), c.warnings.size()) << c.file << "\n" << run.err;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].rfind(prefix + "warning: ", 0), 0u) << lines[i];
+      EXPECT_NE(lines[i].find(c.warnings[i]), std::string::npos) << lines[i];
+    }
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Program, VersionAndHelp) {
+  std::string dir = plate_temp_dir();
+  plate_run version = run_in(PLATE_PROGRAM, {"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "umbrastellacorn-plate 1.1.0\n");
+  plate_run help = run_in(PLATE_PROGRAM, {"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// The same options give the same bytes on every run (no dates, no addresses).
+TEST(Program, SameOptionsGiveTheSameBytes) {
+  std::string dir = plate_temp_dir();
+  const char* files[] = {"dial.svg", "dial.pdf", "dial.png", "dial.json"};
+  std::vector<std::string> first;
+  for (const char* file : files) {
+    ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", file, "--dpi", "30"}), dir).status, 0);
+    first.push_back(plate_read_file(dir + "/" + file));
+  }
+  sleep(1);  // a creation date would now differ
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", files[i], "--dpi", "30"}), dir).status, 0);
+    EXPECT_EQ(plate_read_file(dir + "/" + files[i]), first[i]) << files[i];
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat s {};
+  stat(path.c_str(), &s);
+  return s.st_mode & 07777;
+}
+
+TEST(Program, ReplacesTheFileWholeKeepingItsMode) {
+  std::string dir = plate_temp_dir();
+  plate_write_file(dir + "/kept.json", "old");
+  chmod((dir + "/kept.json").c_str(), 0640);
+  ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", "kept.json"}), dir).status, 0);
+  ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", "new.json"}), dir).status, 0);
+  EXPECT_EQ(plate_read_file(dir + "/kept.json").rfind("{", 0), 0u);
+  EXPECT_EQ(mode_of(dir + "/kept.json"), 0640u);
+  EXPECT_EQ(mode_of(dir + "/new.json"), 0644u);  // 0666 less the umask 022
+  EXPECT_EQ(plate_dir_names(dir), (std::vector<std::string>{"kept.json", "new.json"}));  // no temporary left
+  std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(Program, MissingFolderIsReportedWithTheSystemsReason) {
+  std::string dir = plate_temp_dir();
+  plate_run run = run_in(PLATE_PROGRAM, with(london, {"-o", "missing/dial.svg"}), dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, prefix + "cannot write missing/dial.svg: No such file or directory\n");
+  EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// A folder the user may not write: the earlier file stays as it was, no temporary is left.
+TEST(Program, UnwritableFolderLeavesTheOldFileUntouched) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as uid 65534";
+  std::string bin = plate_temp_dir(), dir = plate_temp_dir();
+  chmod(bin.c_str(), 0755);
+  chmod(dir.c_str(), 0755);
+  std::string program = bin + "/umbrastellacorn-plate";
+  plate_write_file(program, plate_read_file(PLATE_PROGRAM));
+  chmod(program.c_str(), 0755);
+  plate_write_file(dir + "/dial.png", "old");
+  chmod((dir + "/dial.png").c_str(), 0666);  // the file itself is writable; its folder is not
+  plate_run run = run_in(program, with(london, {"-o", "dial.png", "--dpi", "30"}), dir, "", true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, prefix + "cannot write dial.png: Permission denied\n");
+  EXPECT_EQ(plate_read_file(dir + "/dial.png"), "old");
+  EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{"dial.png"});
+  std::system(("rm -rf " + dir + " " + bin).c_str());
+}
+
+}  // namespace
