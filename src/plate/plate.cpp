@@ -322,7 +322,7 @@ std::vector<std::string> plate_note_lines(const layout& l) {
   }
   lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
   lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
-  lines.push_back("not magnetic; gnomon on the ring");
+  lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip" : "not magnetic; gnomon on the ring");
   return lines;
 }
 
