@@ -7,16 +7,16 @@ namespace plate {
 
 namespace {
 
-nlohmann::json pair(point p) { return nlohmann::json::array({p.x, p.y}); }
+nlohmann::ordered_json pair(point p) { return nlohmann::ordered_json::array({p.x, p.y}); }
 
 const char* dst_name(plate_dst dst) {
   return dst == DST_NONE ? "none" : dst == DST_SUMMER ? "summer" : "both";
 }
 
-nlohmann::json lines(const plate_scene& scene) {
-  nlohmann::json out = nlohmann::json::array();
+nlohmann::ordered_json lines(const plate_scene& scene) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const hour_line& line : scene.data.lines) {
-    nlohmann::json entry = {{"time", line.time},
+    nlohmann::ordered_json entry = {{"time", line.time},
                             {"hour_angle", line.hour_angle_deg},
                             {"bearing", line.bearing_deg},
                             {"from", pair(line.from)},
