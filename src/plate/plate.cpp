@@ -501,7 +501,7 @@ void draw_template(layout& l) {
   // The instructions beside the triangle when they fit there, else below it.
   double widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, text_width_mm(line, size));
-  double x = b.x + 4 * size, y = top - 1.45 * size;
+  double x = b.x + 4 * size, y = top - 0.45 * size;  // first line just below the title's
   if (x + widest > l.plate.x1) x = l.plate.x0, y = a.y + 3 * size;
   for (const std::string& line : lines) add(text_shape(line, {x, y += 1.45 * size}, size, ALIGN_LEFT), notes);
   y += 1.2 * size;
