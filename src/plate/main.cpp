@@ -1,7 +1,6 @@
 // umbrastellacorn-plate: reads the command line, writes the plate's file, reports.
 // Exit status: 0 done, 1 the file could not be written, 2 a problem with the command line.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,23 +35,23 @@ int main(int argc, char** argv) {
       {"numerals", "", nullptr}, {"shape", "", nullptr},     {"size", "", nullptr},
       {"paper", "", nullptr},    {"grid", "", nullptr},      {"gnomon-thickness", "", nullptr},
       {"output", "", nullptr},   {"dpi", "", nullptr}};
-  const char* help[] = {
-      "degrees, north positive, or with N/S: 51.5, 33.92S",
-      "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
-      "legal time as hours from UTC: +1, -5, +5:30, +5.75",
-      "legal meridian in degrees, east positive or with E/W (instead of --zone)",
-      "numbers in summer time (clock one hour ahead); 'both' for two rings",
-      "hours, half or quarter (default half)",
-      "arabic or roman (default arabic)",
-      "square or circle (default square)",
-      "side or diameter of the plate in mm (default 180)",
-      "a4, letter or a3, for the PDF (default a4)",
-      "a square grid of this pitch in mm over the plate",
-      "thickness of the gnomon in mm (default 0)",
-      "the file to write: .svg, .pdf, .png or .json",
-      "resolution of a PNG in dots per inch (default 150)"};
+  const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S",
+                        "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
+                        "legal time as hours from UTC: +1, -5, +5:30, +5.75",
+                        "legal meridian in degrees, east positive or with E/W (instead of --zone)",
+                        "numbers in summer time (clock one hour ahead); 'both' for two rings",
+                        "hours, half or quarter (default half)",
+                        "arabic or roman (default arabic)",
+                        "square or circle (default square)",
+                        "side or diameter of the plate in mm (default 180)",
+                        "a4, letter or a3, for the PDF (default a4)",
+                        "a square grid of this pitch in mm over the plate",
+                        "thickness of the gnomon in mm (default 0)",
+                        "the file to write: .svg, .pdf, .png or .json",
+                        "resolution of a PNG in dots per inch (default 150)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    std::string name = slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
+    std::string name =
+        slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
     // As with most programs, an option given twice takes its last value.
     slots[i].option = app.add_option(name, slots[i].text, help[i])
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -77,7 +76,8 @@ int main(int argc, char** argv) {
   }
   plate::plate_output out = plate::render_plate(read.options);
   for (const std::string& warning : out.warnings) report("warning: ", warning);
-  std::string reason = out.error.empty() ? plate::replace_file(read.options.output_path, out.bytes) : out.error;
+  std::string reason =
+      out.error.empty() ? plate::replace_file(read.options.output_path, out.bytes) : out.error;
   if (!reason.empty()) {
     report("", "cannot write " + read.options.output_path + ": " + reason);
     return 1;

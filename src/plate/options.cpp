@@ -29,8 +29,8 @@ std::string number_text(double value) {
 // A decimal number, optionally signed; the whole text must be the number.
 bool read_number(const std::string& text, double& value) {
   std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (start == text.size() || !(std::isdigit(static_cast<unsigned char>(text[start])) ||
-                                text[start] == '.'))
+  if (start == text.size() ||
+      !(std::isdigit(static_cast<unsigned char>(text[start])) || text[start] == '.'))
     return false;
   const char* end = text.data() + text.size();
   auto [stop, status] = std::from_chars(text.data() + start, end, value);
@@ -59,8 +59,8 @@ std::string read_degrees(const std::string& name, const std::string& text, char 
            (positive == 'N' ? "51.5, -33.92, 51.5N, 33.92S)" : "-0.12, 151.2, 0.12W, 151.2E)");
   value *= sign;
   if (std::fabs(value) > limit)
-    return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
-           number_text(limit) + " degrees";
+    return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " + number_text(limit) +
+           " degrees";
   return "";
 }
 
@@ -90,8 +90,7 @@ std::string read_length(const std::string& name, const std::string& text, bool z
   if (!read_number(text, value))
     return "--" + name + ": " + quoted(text) + " is not a number of millimetres";
   if (value < 0 || (value == 0 && !zero_allowed))
-    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") +
-           "positive";
+    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") + "positive";
   return "";
 }
 
@@ -164,9 +163,11 @@ std::string read_time(const reading& r, plate_options& o) {
 std::string read_drawing(const reading& r, plate_options& o) {
   std::string error;
   auto choice = [&](const char* name, auto choices, auto& value) {
-    if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
+    if (error.empty() && given(r, name))
+      error = read_choice(name, text_of(r, name), choices, value);
   };
-  choice("dst", std::vector<std::pair<const char*, plate_dst>>{{"", DST_SUMMER}, {"both", DST_BOTH}},
+  choice("dst",
+         std::vector<std::pair<const char*, plate_dst>>{{"", DST_SUMMER}, {"both", DST_BOTH}},
          o.dst);
   if (!error.empty()) error = "--dst: " + quoted(text_of(r, "dst")) + " is not 'both' (or nothing)";
   choice("lines",
@@ -219,9 +220,9 @@ std::string read_sizes(const reading& r, plate_options& o) {
 }  // namespace
 
 options_result read_plate_options(const std::vector<option_text>& texts) {
-  static const char* const known[] = {"latitude", "longitude", "zone", "meridian", "dst",
-                                      "lines", "numerals", "shape", "size", "paper", "grid",
-                                      "gnomon-thickness", "output", "dpi"};
+  static const char* const known[] = {"latitude", "longitude",        "zone",   "meridian", "dst",
+                                      "lines",    "numerals",         "shape",  "size",     "paper",
+                                      "grid",     "gnomon-thickness", "output", "dpi"};
   reading r;
   options_result result;
   for (const auto& [name, text] : texts) {

@@ -89,7 +89,11 @@ double text_width_mm(const std::string& text, double size_mm) {
   double ems = 0;
   for (unsigned char c : text) {
     if ((c & 0xC0) == 0x80) continue;  // continuation bytes of UTF-8
-    ems += c == 'I' ? 0.30 : c == ' ' ? 0.32 : std::isdigit(c) ? 0.64 : std::isupper(c) ? 0.72 : 0.60;
+    ems += c == 'I'          ? 0.30
+           : c == ' '        ? 0.32
+           : std::isdigit(c) ? 0.64
+           : std::isupper(c) ? 0.72
+                             : 0.60;
   }
   return ems * size_mm;
 }
@@ -230,7 +234,8 @@ void place_number(layout& l, const hour_line& line, const std::string& text, dou
   box b{};
   for (int step = 0; step < 8; ++step) {
     double inward = step * 1.5 * half_h * 2;
-    double d = distance_to_edge(l, line.from, u, half_w + gap_mm + inward, half_h + gap_mm + inward);
+    double d =
+        distance_to_edge(l, line.from, u, half_w + gap_mm + inward, half_h + gap_mm + inward);
     point c = along(line.from, u, d);
     box candidate = text_box(text, c, size_mm);
     bool clear = d > reach * 0.3;
@@ -284,10 +289,9 @@ void draw_meridian(layout& l) {
   std::string word = "meridian (local noon)";
   double width = text_width_mm(word, size);
   point middle{l.foot.x, l.foot.y - std::max(0.62 * length, d.gnomon_base_mm + width / 2 + 3)};
-  if (middle.y - width / 2 < d.meridian_to.y + 3 * l.label_mm)
-    middle.y = l.foot.y - 0.5 * length;
-  box word_box{middle.x - 0.5 * size - half, middle.y - width / 2 - 1,
-               middle.x + 0.5 * size + half, middle.y + width / 2 + 1};
+  if (middle.y - width / 2 < d.meridian_to.y + 3 * l.label_mm) middle.y = l.foot.y - 0.5 * length;
+  box word_box{middle.x - 0.5 * size - half, middle.y - width / 2 - 1, middle.x + 0.5 * size + half,
+               middle.y + width / 2 + 1};
   l.keep_out.push_back(word_box);
   for (double x : half > 0 ? std::vector<double>{l.foot.x - half, l.foot.x + half}
                            : std::vector<double>{l.foot.x}) {
@@ -315,14 +319,16 @@ std::vector<std::string> plate_note_lines(const layout& l) {
       degrees_text(o.latitude_deg, 'N', 'S') + "   " + degrees_text(o.longitude_deg, 'E', 'W'),
       utc_text(o.utc_offset_hours) + ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
           (o.meridian_automatic ? " (nearest hour)" : "")};
-  if (o.dst == DST_SUMMER) lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + 1));
+  if (o.dst == DST_SUMMER)
+    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + 1));
   if (o.dst == DST_BOTH) {
     lines.push_back("outer numbers: standard time");
     lines.push_back("inner numbers: summer time");
   }
   lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
   lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
-  lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip" : "not magnetic; gnomon on the ring");
+  lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
+                                            : "not magnetic; gnomon on the ring");
   return lines;
 }
 
@@ -401,7 +407,8 @@ void draw_grid(layout& l) {
         double half = std::sqrt(r * r - off * off), mid = axis == 0 ? l.centre.y : l.centre.x;
         from = mid - half, to = mid + half;
       }
-      shape s = axis == 0 ? line_shape({v, from}, {v, to}, 0.1) : line_shape({from, v}, {to, v}, 0.1);
+      shape s =
+          axis == 0 ? line_shape({v, from}, {v, to}, 0.1) : line_shape({from, v}, {to, v}, 0.1);
       s.gray = 0.55;
       grid.shapes.push_back(s);
     }
@@ -421,14 +428,16 @@ void draw_hour_lines(layout& l) {
     s.points.clear();
     double start = 0;
     auto at = [&](double t) {
-      return point{line.from.x + t * (line.to.x - line.from.x), line.from.y + t * (line.to.y - line.from.y)};
+      return point{line.from.x + t * (line.to.x - line.from.x),
+                   line.from.y + t * (line.to.y - line.from.y)};
     };
     for (auto [g0, g1] : gaps) {
       if (g0 > start) s.points.insert(s.points.end(), {at(start), at(g0)});
       start = std::max(start, g1);
     }
     if (start < 1) s.points.insert(s.points.end(), {at(start), line.to});
-    s.id = "line-" + clock_text(std::stoi(line.time.substr(0, 2)) * 60 + std::stoi(line.time.substr(3)), "");
+    s.id = "line-" +
+           clock_text(std::stoi(line.time.substr(0, 2)) * 60 + std::stoi(line.time.substr(3)), "");
     bool whole = line.time.substr(3) == "00", half = line.time.substr(3) == "30";
     s.stroke_mm = whole ? 0.6 : half ? 0.3 : 0.2;
     lines.shapes.push_back(s);
@@ -460,9 +469,11 @@ std::vector<std::string> template_note_lines(const layout& l) {
       format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
           format("style angle %.2f\u00b0.", d.style_angle_deg)};
   if (d.gnomon_shortened)
-    lines.push_back(format("The base is shortened to keep the gnomon %.0f mm high.", d.gnomon_height_mm));
+    lines.push_back(
+        format("The base is shortened to keep the gnomon %.0f mm high.", d.gnomon_height_mm));
   if (l.o.gnomon_thickness_mm > 0)
-    lines.push_back(format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
+    lines.push_back(
+        format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
   lines.push_back("Printed at true scale, the bar below is 50 mm long:");
   return lines;
 }
@@ -489,13 +500,17 @@ void draw_template(layout& l) {
   add(polyline_shape(arc, false, 0.25), t);
   double mid = radians(d.style_angle_deg / 2);
   add(text_shape(format("%.2f\u00b0", d.style_angle_deg),
-                 {a.x + (r + 1.5) * std::cos(mid), a.y - (r + 1.5) * std::sin(mid) + 0.36 * size}, size,
-                 ALIGN_LEFT),
+                 {a.x + (r + 1.5) * std::cos(mid), a.y - (r + 1.5) * std::sin(mid) + 0.36 * size},
+                 size, ALIGN_LEFT),
       t);
   double corner = std::min(3.0, d.gnomon_height_mm / 3);
-  add(polyline_shape({{b.x - corner, b.y}, {b.x - corner, b.y - corner}, {b.x, b.y - corner}}, false, 0.2), t);
+  add(polyline_shape({{b.x - corner, b.y}, {b.x - corner, b.y - corner}, {b.x, b.y - corner}},
+                     false, 0.2),
+      t);
   add(text_shape("foot", {a.x - 1, a.y + 0.36 * size}, size, ALIGN_RIGHT), t);
-  add(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT), t);
+  add(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size,
+                 ALIGN_LEFT),
+      t);
   layer& notes = layer_named(l.scene, "notes");
   std::vector<std::string> lines = template_note_lines(l);
   // The instructions beside the triangle when they fit there, else below it.
@@ -503,7 +518,8 @@ void draw_template(layout& l) {
   for (const std::string& line : lines) widest = std::max(widest, text_width_mm(line, size));
   double x = b.x + 4 * size, y = top - 0.45 * size;  // first line just below the title's
   if (x + widest > l.plate.x1) x = l.plate.x0, y = a.y + 3 * size;
-  for (const std::string& line : lines) add(text_shape(line, {x, y += 1.45 * size}, size, ALIGN_LEFT), notes);
+  for (const std::string& line : lines)
+    add(text_shape(line, {x, y += 1.45 * size}, size, ALIGN_LEFT), notes);
   y += 1.2 * size;
   add(line_shape({x, y}, {x + 50, y}, 0.3), notes);
   for (double end : {x, x + 50}) add(line_shape({end, y - 1.5}, {end, y + 1.5}, 0.3), notes);
@@ -556,13 +572,15 @@ plate_scene make_plate(const plate_options& options) {
   l.label_mm = 0.03 * s;
   l.note_mm = 0.017 * s;
   l.scene.width_mm = s + 2 * sheet_margin_mm;
-  for (const char* name : {"outline", "grid", "hour-lines", "meridian", "labels", "notes", "gnomon-template"})
+  for (const char* name :
+       {"outline", "grid", "hour-lines", "meridian", "labels", "notes", "gnomon-template"})
     if (options.grid_mm > 0 || std::string(name) != "grid") layer_named(l.scene, name);
   find_lines(l);
   place_foot(l);
   end_lines(l);
   plate_data& d = l.scene.data;
-  d.bounds[0] = l.plate.x0, d.bounds[1] = l.plate.y0, d.bounds[2] = l.plate.x1, d.bounds[3] = l.plate.y1;
+  d.bounds[0] = l.plate.x0, d.bounds[1] = l.plate.y0, d.bounds[2] = l.plate.x1,
+  d.bounds[3] = l.plate.y1;
   size_gnomon(l);
   draw_outline(l);
   draw_grid(l);
@@ -573,12 +591,14 @@ plate_scene make_plate(const plate_options& options) {
   draw_template(l);
   plan_pdf(l);
   if (std::fabs(options.latitude_deg) < 10)
-    l.scene.warnings.push_back(format("latitude %.2f: below 10 degrees the hour lines crowd together near the noon line",
-                                      options.latitude_deg));
+    l.scene.warnings.push_back(
+        format("latitude %.2f: below 10 degrees the hour lines crowd together near the noon line",
+               options.latitude_deg));
   if (options.meridian_automatic)
-    l.scene.warnings.push_back("no --zone or --meridian: using the meridian of the nearest whole hour, " +
-                               degrees_text(options.meridian_deg, 'E', 'W') + " (" +
-                               utc_text(options.utc_offset_hours) + ")");
+    l.scene.warnings.push_back(
+        "no --zone or --meridian: using the meridian of the nearest whole hour, " +
+        degrees_text(options.meridian_deg, 'E', 'W') + " (" + utc_text(options.utc_offset_hours) +
+        ")");
   return l.scene;
 }
 

@@ -50,8 +50,8 @@ struct layer {
 struct hour_line {
   std::string time;  // standard time, "13:30"
   double hour_angle_deg, bearing_deg;
-  point from, to;          // foot (or the gnomon's edge) to the plate's edge
-  std::string label;       // whole hours: the number drawn; else empty
+  point from, to;            // foot (or the gnomon's edge) to the plate's edge
+  std::string label;         // whole hours: the number drawn; else empty
   std::string summer_label;  // --dst both: the summer-time number
 };
 

@@ -26,8 +26,9 @@ void draw_text(cairo_t* cr, const shape& s) {
   cairo_text_extents(cr, s.text.c_str(), &extents);
   cairo_translate(cr, s.points[0].x, s.points[0].y);
   cairo_rotate(cr, s.rotate_deg * std::numbers::pi / 180.0);
-  double shift = s.align == ALIGN_LEFT ? 0 : s.align == ALIGN_CENTER ? extents.x_advance / 2
-                                                                      : extents.x_advance;
+  double shift = s.align == ALIGN_LEFT     ? 0
+                 : s.align == ALIGN_CENTER ? extents.x_advance / 2
+                                           : extents.x_advance;
   cairo_move_to(cr, -shift, 0);
   cairo_show_text(cr, s.text.c_str());
   cairo_restore(cr);
@@ -53,7 +54,9 @@ void draw_shape(cairo_t* cr, const shape& s) {
       cairo_new_sub_path(cr);
       cairo_arc(cr, p[0].x, p[0].y, s.radius_mm, 0, 2 * std::numbers::pi);
       break;
-    case SHAPE_TEXT: draw_text(cr, s); return;
+    case SHAPE_TEXT:
+      draw_text(cr, s);
+      return;
   }
   cairo_stroke(cr);
 }
@@ -84,7 +87,8 @@ std::string render_pdf(const plate_scene& scene) {
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   cairo_t* cr = cairo_create(surface);
   for (const pdf_page& page : scene.pdf.pages) {
-    cairo_pdf_surface_set_size(surface, page.width_mm * points_per_mm, page.height_mm * points_per_mm);
+    cairo_pdf_surface_set_size(surface, page.width_mm * points_per_mm,
+                               page.height_mm * points_per_mm);
     cairo_save(cr);
     cairo_scale(cr, points_per_mm, points_per_mm);
     draw_scene(cr, scene, page.has_block, page.offset);

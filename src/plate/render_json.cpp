@@ -17,10 +17,10 @@ nlohmann::ordered_json lines(const plate_scene& scene) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const hour_line& line : scene.data.lines) {
     nlohmann::ordered_json entry = {{"time", line.time},
-                            {"hour_angle", line.hour_angle_deg},
-                            {"bearing", line.bearing_deg},
-                            {"from", pair(line.from)},
-                            {"to", pair(line.to)}};
+                                    {"hour_angle", line.hour_angle_deg},
+                                    {"bearing", line.bearing_deg},
+                                    {"from", pair(line.from)},
+                                    {"to", pair(line.to)}};
     if (!line.label.empty()) entry["label"] = line.label;
     if (!line.summer_label.empty()) entry["summer_label"] = line.summer_label;
     out.push_back(entry);

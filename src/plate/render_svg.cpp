@@ -21,11 +21,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -61,9 +70,12 @@ std::string line_element(const shape& s) {
 
 std::string polyline_element(const shape& s) {
   std::string points;
-  for (const point& p : s.points) points += (points.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
-  return std::string(s.closed ? "<polygon" : "<polyline") + id_attribute(s) + " points=\"" + points +
-         "\"" + stroke(s) + "/>";
+  for (const point& p : s.points) {
+    if (!points.empty()) points += ' ';
+    points += number(p.x) + "," + number(p.y);
+  }
+  return std::string(s.closed ? "<polygon" : "<polyline") + id_attribute(s) + " points=\"" +
+         points + "\"" + stroke(s) + "/>";
 }
 
 std::string text_element(const shape& s) {
@@ -79,12 +91,15 @@ std::string text_element(const shape& s) {
 
 std::string element(const shape& s) {
   switch (s.kind) {
-    case SHAPE_LINE: return line_element(s);
-    case SHAPE_POLYLINE: return polyline_element(s);
+    case SHAPE_LINE:
+      return line_element(s);
+    case SHAPE_POLYLINE:
+      return polyline_element(s);
     case SHAPE_CIRCLE:
       return "<circle" + id_attribute(s) + " cx=\"" + number(s.points[0].x) + "\" cy=\"" +
              number(s.points[0].y) + "\" r=\"" + number(s.radius_mm) + "\"" + stroke(s) + "/>";
-    case SHAPE_TEXT: return text_element(s);
+    case SHAPE_TEXT:
+      return text_element(s);
   }
   return "";
 }
@@ -93,9 +108,10 @@ std::string element(const shape& s) {
 
 std::string render_svg(const plate_scene& scene) {
   std::string w = number(scene.width_mm), h = number(scene.height_mm);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "mm\" height=\"" + h +
-                    "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   for (const layer& l : scene.layers) {
     out += "<g id=\"" + escaped(l.name) + "\"";
     bool has_text = false;

@@ -39,12 +39,13 @@ TEST(Geometry, HourAngleIsPositiveInTheAfternoonAndEastOfTheMeridian) {
   struct {
     double clock_hours, longitude_deg, meridian_deg, hour_angle_deg;
   } cases[] = {
-      {12, 0, 0, 0},         {13.5, 0, 0, 22.5},      {13.5, -0.12, 0, 22.38},
-      {12, 15, 0, 15},       {12, 77.6, 82.5, -4.9},  {0, 0, 0, 180},
-      {23, 10, 0, 175},      {1, -10, 0, -175},       {6, 151.21, 150, -88.79},
+      {12, 0, 0, 0},    {13.5, 0, 0, 22.5},     {13.5, -0.12, 0, 22.38},
+      {12, 15, 0, 15},  {12, 77.6, 82.5, -4.9}, {0, 0, 0, 180},
+      {23, 10, 0, 175}, {1, -10, 0, -175},      {6, 151.21, 150, -88.79},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(hour_angle_deg(c.clock_hours, c.longitude_deg, c.meridian_deg), c.hour_angle_deg, 1e-9)
+    EXPECT_NEAR(hour_angle_deg(c.clock_hours, c.longitude_deg, c.meridian_deg), c.hour_angle_deg,
+                1e-9)
         << c.clock_hours << " h at " << c.longitude_deg << " with meridian " << c.meridian_deg;
 }
 
@@ -52,13 +53,14 @@ TEST(Geometry, ShadowBearingIsClockwiseFromTrueNorth) {
   struct {
     double latitude_deg, hour_angle_deg, bearing_deg;
   } cases[] = {
-      {51.5, 0, 0},                       // noon shadow points north
-      {51.5, 15, 11.8428},                // afternoon: east of north
-      {51.5, -15, 360 - 11.8428},         // morning: west of north
-      {51.5, 90, 90},   {51.5, -90, 270},
-      {70.66, 180, 180},                  // midnight sun: shadow points south
-      {-33.87, 0, 180},                   // south of the equator the noon shadow points south
-      {-33.87, 15, 180 - 8.4933},         // afternoon: east of south
+      {51.5, 0, 0},                // noon shadow points north
+      {51.5, 15, 11.8428},         // afternoon: east of north
+      {51.5, -15, 360 - 11.8428},  // morning: west of north
+      {51.5, 90, 90},
+      {51.5, -90, 270},
+      {70.66, 180, 180},           // midnight sun: shadow points south
+      {-33.87, 0, 180},            // south of the equator the noon shadow points south
+      {-33.87, 15, 180 - 8.4933},  // afternoon: east of south
       {-33.87, -15, 180 + 8.4933},
   };
   for (const auto& c : cases)
@@ -72,10 +74,10 @@ TEST(Geometry, SunIsUpSomeDayUpToTheLongestDaysSunrise) {
     double latitude_deg, hour_angle_deg;
     bool up;
   } cases[] = {
-      {51.5, 122.9, true},  {51.5, 123.1, false},  {51.5, -122.9, true}, {51.5, -123.1, false},
-      {5, 92.1, true},      {5, 92.3, false},      {-33.87, 106.9, true}, {-33.87, 107.1, false},
-      {60, 179, false},     {66.5, 180, false},    {66.6, 180, true},    {70.66, 180, true},
-      {-70.66, 180, true},  {1, 0, true},
+      {51.5, 122.9, true}, {51.5, 123.1, false}, {51.5, -122.9, true},  {51.5, -123.1, false},
+      {5, 92.1, true},     {5, 92.3, false},     {-33.87, 106.9, true}, {-33.87, 107.1, false},
+      {60, 179, false},    {66.5, 180, false},   {66.6, 180, true},     {70.66, 180, true},
+      {-70.66, 180, true}, {1, 0, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(sun_up_some_day(c.latitude_deg, c.hour_angle_deg), c.up)
@@ -88,7 +90,9 @@ TEST(Geometry, AgreesWithTheConsoleProgramsHourTable) {
   struct {
     const char* answers;
     double latitude_deg;
-  } sites[] = {{"P\n40.00\n75.00\n75\n", 40}, {"P\n51.50\n2.35\n0\n", 51.5}, {"P\n-33.87\n151.21\n150\n", -33.87}};
+  } sites[] = {{"P\n40.00\n75.00\n75\n", 40},
+               {"P\n51.50\n2.35\n0\n", 51.5},
+               {"P\n-33.87\n151.21\n150\n", -33.87}};
   for (const auto& site : sites) {
     std::string dir = plate_temp_dir();
     plate_run run = run_in(UMBRA_PROGRAM, {}, dir, site.answers);

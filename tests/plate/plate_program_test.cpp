@@ -18,7 +18,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-const std::vector<std::string> london = {"--latitude", "51.5", "--longitude", "-0.12", "--zone", "0"};
+const std::vector<std::string> london = {"--latitude", "51.5",   "--longitude",
+                                         "-0.12",      "--zone", "0"};
 
 // Each bad command line: status 2, one line naming the option, and the folder as it was
 // (an earlier dial.svg untouched).
@@ -39,7 +40,8 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {{"--latitude", "51.5", "--longitude", "0", "--zone", "5:75", "-o", "dial.svg"}, "--zone"},
       {{"--latitude", "51.5", "--longitude", "0", "--zone", "one", "-o", "dial.svg"}, "--zone"},
       {with(london, {"--meridian", "15E", "-o", "dial.svg"}), "--meridian"},
-      {{"--latitude", "51.5", "--longitude", "0", "--meridian", "181W", "-o", "dial.svg"}, "--meridian"},
+      {{"--latitude", "51.5", "--longitude", "0", "--meridian", "181W", "-o", "dial.svg"},
+       "--meridian"},
       {with(london, {"--dst", "yes", "-o", "dial.svg"}), "--dst"},
       {with(london, {"--lines", "weekly", "-o", "dial.svg"}), "--lines"},
       {with(london, {"--numerals", "greek", "-o", "dial.svg"}), "--numerals"},
@@ -58,7 +60,8 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {{"--longitude", "0", "-o", "dial.svg"}, "--latitude"},
       {london, "-o"},
       {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},
-      {with(london, {"--size", "100", "--size", "0", "-o", "dial.svg"}), "--size"},  // the last one counts
+      {with(london, {"--size", "100", "--size", "0", "-o", "dial.svg"}),
+       "--size"},  // the last one counts
   };
   std::string dir = plate_temp_dir();
   plate_write_file(dir + "/dial.svg", "old");
@@ -89,9 +92,18 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
       {with(london, {"-o", "london.pdf"}), "london.pdf", "%PDF-", {}},
       {with(london, {"-o", "london.png", "--dpi", "40"}), "london.png", "\x89PNG", {}},
       {with(london, {"-o", "london.json"}), "london.json", "{", {}},
-      {{"--latitude", "40.7N", "--longitude", "74W", "--zone", "-5", "-o", "new-york.svg"}, "new-york.svg", "<?xml", {}},
-      {{"--latitude", "51.5", "--longitude", "-0.12", "-o", "auto.svg"}, "auto.svg", "<?xml", {"meridian"}},
-      {{"--latitude", "5", "--longitude", "0", "-o", "low.json"}, "low.json", "{", {"crowd", "meridian"}},
+      {{"--latitude", "40.7N", "--longitude", "74W", "--zone", "-5", "-o", "new-york.svg"},
+       "new-york.svg",
+       "<?xml",
+       {}},
+      {{"--latitude", "51.5", "--longitude", "-0.12", "-o", "auto.svg"},
+       "auto.svg",
+       "<?xml",
+       {"meridian"}},
+      {{"--latitude", "5", "--longitude", "0", "-o", "low.json"},
+       "low.json",
+       "{",
+       {"crowd", "meridian"}},
       {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {"does not fit"}},
   };
   std::string dir = plate_temp_dir();
@@ -116,7 +128,8 @@ TEST(Program, VersionAndHelp) {
   EXPECT_EQ(version.out, "umbrastellacorn-plate 1.1.0\n");
   plate_run help = run_in(PLATE_PROGRAM, {"--help"}, dir);
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi"})
+  for (const char* option :
+       {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
   std::system(("rm -rf " + dir).c_str());
@@ -154,7 +167,8 @@ TEST(Program, ReplacesTheFileWholeKeepingItsMode) {
   EXPECT_EQ(plate_read_file(dir + "/kept.json").rfind("{", 0), 0u);
   EXPECT_EQ(mode_of(dir + "/kept.json"), 0640u);
   EXPECT_EQ(mode_of(dir + "/new.json"), 0644u);  // 0666 less the umask 022
-  EXPECT_EQ(plate_dir_names(dir), (std::vector<std::string>{"kept.json", "new.json"}));  // no temporary left
+  EXPECT_EQ(plate_dir_names(dir),
+            (std::vector<std::string>{"kept.json", "new.json"}));  // no temporary left
   std::system(("rm -rf " + dir).c_str());
 }
 

@@ -22,10 +22,13 @@ plate_options options_of(std::vector<option_text> texts) {
   return read.options;
 }
 
-const std::vector<option_text> london = {{"latitude", "51.5"}, {"longitude", "-0.12"}, {"zone", "0"}};
-const std::vector<option_text> sydney = {{"latitude", "33.87S"}, {"longitude", "151.21E"}, {"zone", "+10"},
-                                         {"shape", "circle"}, {"gnomon-thickness", "4"}, {"lines", "quarter"}};
-const std::vector<option_text> hammerfest = {{"latitude", "70.66N"}, {"longitude", "23.68E"}, {"dst", "both"}};
+const std::vector<option_text> london = {
+    {"latitude", "51.5"}, {"longitude", "-0.12"}, {"zone", "0"}};
+const std::vector<option_text> sydney = {{"latitude", "33.87S"},    {"longitude", "151.21E"},
+                                         {"zone", "+10"},           {"shape", "circle"},
+                                         {"gnomon-thickness", "4"}, {"lines", "quarter"}};
+const std::vector<option_text> hammerfest = {
+    {"latitude", "70.66N"}, {"longitude", "23.68E"}, {"dst", "both"}};
 
 struct ends {
   double x0, y0, x1, y1;
@@ -36,14 +39,17 @@ std::map<std::string, ends> svg_line_ends(const std::string& svg) {
   std::map<std::string, ends> lines;
   std::regex element(R"re(<(line|path) id="line-(\d\d)(\d\d)"([^>]*)/>)re");
   std::regex number(R"(-?\d+\.\d+)");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
+       it != std::sregex_iterator(); ++it) {
     std::string attributes = (*it)[4];
     std::vector<double> values;
-    for (auto n = std::sregex_iterator(attributes.begin(), attributes.end(), number); n != std::sregex_iterator(); ++n)
+    for (auto n = std::sregex_iterator(attributes.begin(), attributes.end(), number);
+         n != std::sregex_iterator(); ++n)
       values.push_back(std::stod(n->str()));
     // <line>: x1 y1 x2 y2 first, then the stroke width; <path>: the pieces' points, then the width.
     std::size_t last = (*it)[1] == "line" ? 2 : values.size() - 3;
-    lines[(*it)[2].str() + ":" + (*it)[3].str()] = {values[0], values[1], values[last], values[last + 1]};
+    lines[(*it)[2].str() + ":" + (*it)[3].str()] = {values[0], values[1], values[last],
+                                                    values[last + 1]};
   }
   return lines;
 }
@@ -71,8 +77,8 @@ TEST(Render, SvgIsInMillimetresWithOneGroupPerLayer) {
   plate_scene scene = make_plate(options_of(london));
   std::string svg = render_svg(scene);
   char size[128];
-  std::snprintf(size, sizeof size, "width=\"%.3fmm\" height=\"%.3fmm\" viewBox=\"0 0 %.3f %.3f\"", scene.width_mm,
-                scene.height_mm, scene.width_mm, scene.height_mm);
+  std::snprintf(size, sizeof size, "width=\"%.3fmm\" height=\"%.3fmm\" viewBox=\"0 0 %.3f %.3f\"",
+                scene.width_mm, scene.height_mm, scene.width_mm, scene.height_mm);
   EXPECT_NE(svg.find(size), std::string::npos) << size;
   for (const char* id : {"outline", "hour-lines", "meridian", "labels", "gnomon-template", "notes"})
     EXPECT_NE(svg.find(std::string("<g id=\"") + id + "\""), std::string::npos) << id;
@@ -95,7 +101,8 @@ cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int l
 // Brightness 0..255 of the pixel under a sheet point in millimetres.
 int brightness(cairo_surface_t* image, point p, int dpi) {
   int x = static_cast<int>(p.x * dpi / 25.4), y = static_cast<int>(p.y * dpi / 25.4);
-  const unsigned char* pixel = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + 4 * x;
+  const unsigned char* pixel =
+      cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + 4 * x;
   return (pixel[0] + pixel[1] + pixel[2]) / 3;
 }
 
@@ -109,14 +116,19 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
     png_reader reader{bytes};
     cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(image), static_cast<int>(std::ceil(scene.width_mm * o.dpi / 25.4)));
+    EXPECT_EQ(cairo_image_surface_get_width(image),
+              static_cast<int>(std::ceil(scene.width_mm * o.dpi / 25.4)));
     for (const layer& l : scene.layers) {
       if (l.name != "hour-lines") continue;
       int checked = 0;
       for (const shape& s : l.shapes) {
-        if (s.id != "line-0900" && s.id != "line-1300" && s.id != "line-1500" && s.id != "line-1700") continue;
+        if (s.id != "line-0900" && s.id != "line-1300" && s.id != "line-1500" &&
+            s.id != "line-1700")
+          continue;
         std::size_t longest = 0;
-        auto length = [&](std::size_t i) { return std::hypot(s.points[i + 1].x - s.points[i].x, s.points[i + 1].y - s.points[i].y); };
+        auto length = [&](std::size_t i) {
+          return std::hypot(s.points[i + 1].x - s.points[i].x, s.points[i + 1].y - s.points[i].y);
+        };
         for (std::size_t i = 0; i + 1 < s.points.size(); i += 2)
           if (length(i) > length(longest)) longest = i;
         point a = s.points[longest], b = s.points[longest + 1];
@@ -124,8 +136,10 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
         double n = length(longest);
         point across{-(b.y - a.y) / n * 2, (b.x - a.x) / n * 2};
         EXPECT_LT(brightness(image, mid, o.dpi), 100) << texts[0].second << " " << s.id;
-        EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, o.dpi), 200) << texts[0].second << " " << s.id;
-        EXPECT_GT(brightness(image, {mid.x - across.x, mid.y - across.y}, o.dpi), 200) << texts[0].second << " " << s.id;
+        EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, o.dpi), 200)
+            << texts[0].second << " " << s.id;
+        EXPECT_GT(brightness(image, {mid.x - across.x, mid.y - across.y}, o.dpi), 200)
+            << texts[0].second << " " << s.id;
         ++checked;
       }
       EXPECT_EQ(checked, 4) << texts[0].second;
@@ -138,7 +152,8 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
 std::vector<std::pair<double, double>> pdf_pages(const std::string& pdf) {
   std::vector<std::pair<double, double>> pages;
   std::regex box(R"(/MediaBox \[ ?0 0 ([\d.]+) ([\d.]+) ?\])");
-  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator();
+       ++it)
     pages.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
   return pages;
 }
@@ -155,7 +170,7 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
       {"a4", "180", 210, 297, 1, false},
       {"a3", "180", 297, 420, 1, false},
       {"letter", "180", 215.9, 279.4, 2, false},  // the template goes onto a page of its own
-      {"a4", "300", 320, 320, 2, true},          // larger than the paper: a page just big enough
+      {"a4", "300", 320, 320, 2, true},           // larger than the paper: a page just big enough
   };
   for (const auto& c : cases) {
     std::vector<option_text> texts = london;
@@ -168,7 +183,8 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
     EXPECT_NEAR(pages[0].first, c.width_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
     EXPECT_NEAR(pages[0].second, c.height_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
     bool warned = false;
-    for (const std::string& w : out.warnings) warned = warned || w.find("does not fit") != std::string::npos;
+    for (const std::string& w : out.warnings)
+      warned = warned || w.find("does not fit") != std::string::npos;
     EXPECT_EQ(warned, c.warned) << c.paper << " " << c.size;
     EXPECT_EQ(out.bytes.find("CreationDate"), std::string::npos);  // the same bytes on every run
   }

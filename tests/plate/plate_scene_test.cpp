@@ -42,7 +42,9 @@ TEST(Scene, LinesOnlyWhereTheSunCanBeUp) {
       {"London half", london(), "04:00", "20:00", 33},
       {"London quarter", london({{"lines", "quarter"}}), "04:00", "20:00", 65},
       // Beyond the polar circle every hour of the day.
-      {"Hammerfest", options_of({{"latitude", "70.66"}, {"longitude", "23.68"}, {"zone", "+1"}, {"lines", "hours"}}),
+      {"Hammerfest",
+       options_of(
+           {{"latitude", "70.66"}, {"longitude", "23.68"}, {"zone", "+1"}, {"lines", "hours"}}),
        "00:00", "23:00", 24},
   };
   for (const auto& c : cases) {
@@ -56,8 +58,9 @@ TEST(Scene, LinesOnlyWhereTheSunCanBeUp) {
 // Every line runs from the foot to the plate's edge, and the hour angle is that of its
 // standard time.
 TEST(Scene, LinesRunFromTheFootToTheEdge) {
-  plate_options cases[] = {london(), london({{"shape", "circle"}, {"size", "120"}}),
-                           options_of({{"latitude", "70.66N"}, {"longitude", "23.68E"}, {"zone", "+1"}})};
+  plate_options cases[] = {
+      london(), london({{"shape", "circle"}, {"size", "120"}}),
+      options_of({{"latitude", "70.66N"}, {"longitude", "23.68E"}, {"zone", "+1"}})};
   for (const plate_options& o : cases) {
     plate_scene scene = make_plate(o);
     const double* b = scene.data.bounds;
@@ -69,7 +72,8 @@ TEST(Scene, LinesRunFromTheFootToTheEdge) {
       if (o.shape == PLATE_CIRCLE) {
         EXPECT_NEAR(std::hypot(line.to.x - cx, line.to.y - cy), o.size_mm / 2, 1e-6) << where;
       } else {
-        double to_edge = std::min({line.to.x - b[0], b[2] - line.to.x, line.to.y - b[1], b[3] - line.to.y});
+        double to_edge =
+            std::min({line.to.x - b[0], b[2] - line.to.x, line.to.y - b[1], b[3] - line.to.y});
         EXPECT_NEAR(to_edge, 0, 1e-6) << where;
       }
       double hours = std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
@@ -84,8 +88,10 @@ TEST(Scene, LinesRunFromTheFootToTheEdge) {
 // Sydney is the mirror image of a northern site at the same latitude: morning lines on the
 // right of the sheet, afternoon lines on the left, the noon line still running up.
 TEST(Scene, SouthernSiteIsTheMirrorImage) {
-  plate_scene south = make_plate(options_of({{"latitude", "33.87S"}, {"longitude", "151.21E"}, {"zone", "+10"}}));
-  plate_scene north = make_plate(options_of({{"latitude", "33.87N"}, {"longitude", "151.21E"}, {"zone", "+10"}}));
+  plate_scene south =
+      make_plate(options_of({{"latitude", "33.87S"}, {"longitude", "151.21E"}, {"zone", "+10"}}));
+  plate_scene north =
+      make_plate(options_of({{"latitude", "33.87N"}, {"longitude", "151.21E"}, {"zone", "+10"}}));
   ASSERT_EQ(south.data.lines.size(), north.data.lines.size());
   double foot_x = south.data.foot.x;
   int morning = 0, afternoon = 0;
@@ -112,8 +118,8 @@ TEST(Scene, SouthernSiteIsTheMirrorImage) {
 // eastern face (the sheet's left in the north, its right in the south).
 TEST(Scene, ThickGnomonSplitsTheDial) {
   for (const char* latitude : {"51.5N", "33.87S"}) {
-    plate_scene scene = make_plate(
-        options_of({{"latitude", latitude}, {"longitude", "0"}, {"zone", "0"}, {"gnomon-thickness", "6"}}));
+    plate_scene scene = make_plate(options_of(
+        {{"latitude", latitude}, {"longitude", "0"}, {"zone", "0"}, {"gnomon-thickness", "6"}}));
     double east = latitude[std::string(latitude).size() - 1] == 'N' ? 1 : -1;
     for (const hour_line& line : scene.data.lines) {
       double side = line.hour_angle_deg >= 0 ? east : -east;
@@ -136,7 +142,8 @@ TEST(Scene, LabelsNameTheClockHourAsDrawn) {
       {4, false, NUMERALS_ROMAN, "IV"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(hour_label(c.hour, c.summer, c.numerals), c.label) << c.hour << (c.summer ? " summer" : "");
+    EXPECT_EQ(hour_label(c.hour, c.summer, c.numerals), c.label)
+        << c.hour << (c.summer ? " summer" : "");
 }
 
 // Summer time renumbers the lines; it never moves them.
@@ -167,7 +174,8 @@ TEST(Scene, GnomonRisesAtTheStyleAngleAndStaysReasonablyLow) {
     plate_scene scene = make_plate(o);
     const plate_data& d = scene.data;
     EXPECT_NEAR(d.style_angle_deg, std::fabs(o.latitude_deg), 1e-12) << c.latitude;
-    EXPECT_NEAR(d.gnomon_height_mm, d.gnomon_base_mm * std::tan(d.style_angle_deg * M_PI / 180), 1e-9)
+    EXPECT_NEAR(d.gnomon_height_mm, d.gnomon_base_mm * std::tan(d.style_angle_deg * M_PI / 180),
+                1e-9)
         << c.latitude;
     EXPECT_LE(d.gnomon_height_mm, 0.4 * o.size_mm + 1e-9) << c.latitude;
     EXPECT_EQ(d.gnomon_shortened, c.shortened) << c.latitude;
@@ -183,8 +191,8 @@ TEST(Scene, LayersAreNamedForCuttersAndCad) {
   for (const layer& l : gridded.layers) gridded_names.push_back(l.name);
   EXPECT_EQ(names, (std::vector<std::string>{"outline", "hour-lines", "meridian", "labels", "notes",
                                              "gnomon-template"}));
-  EXPECT_EQ(gridded_names, (std::vector<std::string>{"outline", "grid", "hour-lines", "meridian", "labels",
-                                                     "notes", "gnomon-template"}));
+  EXPECT_EQ(gridded_names, (std::vector<std::string>{"outline", "grid", "hour-lines", "meridian",
+                                                     "labels", "notes", "gnomon-template"}));
   // One element per line, named by its standard time.
   const layer& lines = plain.layers[1];
   ASSERT_EQ(lines.shapes.size(), plain.data.lines.size());
@@ -204,7 +212,9 @@ double ems(const std::string& text) {
 TEST(Scene, NumbersDoNotOverlap) {
   plate_options cases[] = {london({{"dst", "both"}, {"shape", "circle"}}),
                            options_of({{"latitude", "5N"}, {"longitude", "0"}, {"zone", "0"}}),
-                           options_of({{"latitude", "13.07"}, {"longitude", "80.27"}, {"zone", "+5:30"},
+                           options_of({{"latitude", "13.07"},
+                                       {"longitude", "80.27"},
+                                       {"zone", "+5:30"},
                                        {"numerals", "roman"}})};
   for (const plate_options& o : cases) {
     plate_scene scene = make_plate(o);

@@ -1,8 +1,8 @@
 #include "plate_support.h"
 
 #include <dirent.h>
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,7 +58,8 @@ plate_run run_in(const std::string& program, const std::vector<std::string>& arg
     if (in < 0 || out < 0 || err < 0) _exit(121);
     dup2(in, 0), dup2(out, 1), dup2(err, 2);
     umask(022);
-    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(122);
+    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(122);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -18,8 +18,7 @@ struct plate_run {
 // Runs program with args in dir, standard input from input, umask 022; as uid and gid
 // 65534 when unprivileged. A 30-second limit.
 plate_run run_in(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& dir, const std::string& input = "",
-                 bool unprivileged = false);
+                 const std::string& dir, const std::string& input = "", bool unprivileged = false);
 
 // A line of text per element, split at '\n' (the last, empty, piece dropped).
 std::vector<std::string> lines_of(const std::string& text);
