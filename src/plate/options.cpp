@@ -166,10 +166,11 @@ std::string read_drawing(const reading& r, plate_options& o) {
     if (error.empty() && given(r, name))
       error = read_choice(name, text_of(r, name), choices, value);
   };
-  choice("dst",
-         std::vector<std::pair<const char*, plate_dst>>{{"", DST_SUMMER}, {"both", DST_BOTH}},
-         o.dst);
-  if (!error.empty()) error = "--dst: " + quoted(text_of(r, "dst")) + " is not 'both' (or nothing)";
+  if (given(r, "dst")) {
+    const std::string& text = text_of(r, "dst");
+    if (text != "" && text != "both") return "--dst: " + quoted(text) + " is not 'both' or nothing";
+    o.dst = text == "both" ? DST_BOTH : DST_SUMMER;
+  }
   choice("lines",
          std::vector<std::pair<const char*, plate_lines>>{
              {"hours", LINES_HOURS}, {"half", LINES_HALF}, {"quarter", LINES_QUARTER}},
