@@ -7,33 +7,31 @@ fail() {
   failed=1
 }
 
-# expected_files PLATE: the files of an installed tree, relative to its prefix, sorted.
+# expected_files: the files of an installed tree, relative to its prefix, sorted.
 expected_files() {
   {
     echo bin/umbrastellacorn
+    echo bin/umbrastellacorn-plate
     echo share/doc/umbrastellacorn/README.md
     echo share/man/man1/umbrastellacorn.1
-    if [ "$1" = 1 ]; then
-      echo bin/umbrastellacorn-plate
-      echo share/man/man1/umbrastellacorn-plate.1
-    fi
+    echo share/man/man1/umbrastellacorn-plate.1
   } | LC_ALL=C sort
 }
 
-# check_file_list ACTUAL PLATE: the tree holds exactly the expected files, so neither
+# check_file_list ACTUAL: the tree holds exactly the expected files, so neither
 # one is missing nor a test, benchmark or fuzz target installed.
 check_file_list() {
   local expected
-  expected=$(expected_files "$2")
+  expected=$(expected_files)
   if [ "$1" != "$expected" ]; then
     fail "installed files differ from the expected ones:"
     diff <(echo "$expected") <(echo "$1") | sed 's/^/  /'
   fi
 }
 
-# check_programs PREFIX GOLDEN PLATE WORK: the installed programs run on a sample site.
+# check_programs PREFIX GOLDEN WORK: the installed programs run on a sample site.
 check_programs() {
-  local prefix=$1 golden=$2 plate=$3 run=$4/run
+  local prefix=$1 golden=$2 run=$3/run
   mkdir -p "$run"
   local status=0
   (cd "$run" && "$prefix/bin/umbrastellacorn" <"$golden/printout_chart.input" \
@@ -44,7 +42,6 @@ check_programs() {
   cmp -s "$run/fort.1" "$golden/printout_chart.printout" ||
     fail "umbrastellacorn's fort.1 differs from golden/printout_chart.printout"
 
-  [ "$plate" = 1 ] || return 0
   status=0
   (cd "$run" && "$prefix/bin/umbrastellacorn-plate" --latitude 51.5 --longitude -0.12 \
      --zone 0 -o london.svg >plate.out 2>&1) || status=$?
@@ -53,11 +50,10 @@ check_programs() {
     fail "umbrastellacorn-plate wrote no SVG with its hour lines"
 }
 
-# check_manual_pages PREFIX PLATE: man finds each page under the prefix's share/man and
+# check_manual_pages PREFIX: man finds each page under the prefix's share/man and
 # renders it without a warning.
 check_manual_pages() {
-  local prefix=$1 plate=$2 pages=umbrastellacorn page text errors
-  [ "$plate" = 1 ] && pages="$pages umbrastellacorn-plate"
+  local prefix=$1 pages="umbrastellacorn umbrastellacorn-plate" page text errors
   for page in $pages; do
     errors=$(mktemp)
     text=$(MANWIDTH=80 man --warnings -M "$prefix/share/man" -P cat 1 "$page" 2>"$errors")
