@@ -246,6 +246,14 @@ TEST(plan_real, shows_25_significant_digits_then_zeros) {
       {"F0.2 largest float", 0, 2, 3.4028235e38f,
        "340282346638528859811704200000000000000.00"},
       {"F40.30 1.0", 40, 30, 1.0f, "        1.000000000000000000000000000000"},
+      // 2151 x 2^-31 x 10^30 = 1001637428998947143554687.5: the tie goes to the even 8
+      {"F40.30 tie at the 25th digit, odd", 40, 30, 0x1.0cep-20f,
+       "        0.000001001637428998947143554688"},
+      // 2153 x 2^-31 x 10^30 = 1002568751573562622070312.5: the tie stays at the even 2
+      {"F40.30 tie at the 25th digit, even", 40, 30, 0x1.0d2p-20f,
+       "        0.000001002568751573562622070312"},
+      {"F0.70 smallest subnormal, 25 digits after 44 zeros", 0, 70, 1e-45f,
+       ".0000000000000000000000000000000000000000000014012984643248170709237300"},
   };
   for (const real_case& c : cases) {
     SCOPED_TRACE(c.name);
