@@ -58,6 +58,17 @@ TEST(parse_format, reads_fields_of_valid_layouts) {
         {FIELD_TEXT, 1, -1, -1, 0, 11}}},
       {"a blank between a width and a repeat count joins them", "(I3 2F4.1)", FORMAT_OUTPUT,
        {{FIELD_INTEGER, 1, 32, -1, 0, 1}, {FIELD_REAL, 1, 4, -1, 1, 5}}},
+      // Each starts as the usual layouts do and then has a blank inside an element, or a
+      // number of ten digits or more.
+      {"blank before a text width", "(A, a 5)", FORMAT_OUTPUT,
+       {{FIELD_TEXT, 1, -1, -1, 0, 1}, {FIELD_TEXT, 1, 5, -1, 0, 4}}},
+      {"blank after a repeat count", "(78 a)", FORMAT_OUTPUT, {{FIELD_TEXT, 78, -1, -1, 0, 4}}},
+      {"blank before the period", "(i4 .2, f8 .2)", FORMAT_OUTPUT,
+       {{FIELD_INTEGER, 1, 4, 2, 0, 1}, {FIELD_REAL, 1, 8, -1, 2, 8}}},
+      {"ten-digit width", "(A1234567890)", FORMAT_OUTPUT,
+       {{FIELD_TEXT, 1, 1234567890, -1, 0, 1}}},
+      {"width with leading zeros", "(F0000000008.02)", FORMAT_INPUT,
+       {{FIELD_REAL, 1, 8, -1, 2, 1}}},
       {"width 0 on output", "(I0, F0.3, I0.4)", FORMAT_OUTPUT,
        {{FIELD_INTEGER, 1, 0, -1, 0, 1},
         {FIELD_REAL, 1, 0, -1, 3, 5},

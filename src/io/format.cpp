@@ -167,15 +167,86 @@ static format_error read_elements(layout_reader& r, format_data& fmt,
   }
 }
 
-format_error parse_format(format_data& fmt, std::string_view text, format_direction direction) {
-  fmt.fields.clear();
-  if (text.size() > INT32_MAX) return fault(value_too_large, 0);
+// Any layout, from its first character.
+[[gnu::noinline]] static format_error read_any_layout(format_data& fmt, std::string_view text,
+                                                      format_direction direction) {
   layout_reader r{text, 0};
   if (peek(r) != '(') return fault(missing_paren, r.at);
   ++r.at;
   format_error e = read_elements(r, fmt, direction);
   if (e.message) fmt.fields.clear();
   return e;
+}
+
+// ---- layouts as they are usually written ----
+//
+// "(A)", "(78a)", "(i4, f10.2, f7.1, f7.3)": a "(" first and a ")" last, elements of a
+// repeat count, a letter and its numbers with no blank among them, and blanks only around
+// the commas. Such a layout is read in one pass over its characters; the ")" at its end
+// stops every scan, so none needs to look at the length. Anything else, every fault
+// included, goes to the reader above, which starts afresh.
+
+static constexpr int plain_digits = 9;  // no number of this many digits overflows
+
+// The digits at p (at least one): their value, or -1 when there are more than plain_digits.
+static int32_t plain_number(const char*& p) {
+  const char* start = p;
+  uint32_t n = 0;
+  for (auto digit = static_cast<uint32_t>(*p - '0'); digit <= 9;
+       digit = static_cast<uint32_t>(*++p - '0'))
+    n = n * 10 + digit;
+  return p - start > plain_digits ? -1 : static_cast<int32_t>(n);
+}
+
+// The numbers after I or F.
+static bool plain_numbers(const char*& p, format_field& f, format_direction direction) {
+  if (!is_digit(*p) || (f.w = plain_number(p)) < 0) return false;
+  if (direction == FORMAT_INPUT && f.w == 0) return false;
+  if (*p != '.') return f.kind == FIELD_INTEGER;
+  ++p;
+  int32_t n = is_digit(*p) ? plain_number(p) : -1;
+  if (f.kind == FIELD_REAL) f.d = n;
+  else f.m = n;
+  return n >= 0 && !(f.kind == FIELD_INTEGER && f.w != 0 && n > f.w);
+}
+
+static bool read_plain_element(const char*& p, const char* text, format_data& fmt,
+                               format_direction direction) {
+  // Built in place; a layout that fails here is cleared by the caller.
+  format_field& f = fmt.fields.emplace_back(format_field{FIELD_TEXT, 1, -1, -1, 0, 0});
+  if (is_digit(*p) && (f.repeat = plain_number(p)) <= 0) return false;
+  int c = *p | 0x20;  // lower case; no other character becomes 'a', 'i' or 'f'
+  if (c != 'a' && c != 'i' && c != 'f') return false;
+  f.pos = static_cast<int32_t>(p - text);
+  ++p;
+  if (c == 'a') {
+    if (is_digit(*p) && (f.w = plain_number(p)) <= 0) return false;
+  } else {
+    f.kind = c == 'i' ? FIELD_INTEGER : FIELD_REAL;
+    if (!plain_numbers(p, f, direction)) return false;
+  }
+  return true;
+}
+
+static bool read_plain_layout(format_data& fmt, std::string_view text,
+                              format_direction direction) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+  const char* p = text.data() + 1;
+  for (;;) {
+    if (!read_plain_element(p, text.data(), fmt, direction)) return false;
+    while (*p == ' ') ++p;
+    if (*p != ',') return *p == ')';
+    ++p;
+    while (*p == ' ') ++p;
+  }
+}
+
+format_error parse_format(format_data& fmt, std::string_view text, format_direction direction) {
+  fmt.fields.clear();
+  if (text.size() > INT32_MAX) return fault(value_too_large, 0);
+  if (read_plain_layout(fmt, text, direction)) return {nullptr, 0};
+  fmt.fields.clear();
+  return read_any_layout(fmt, text, direction);
 }
 
 // ---- the failure message ----
