@@ -162,6 +162,51 @@ TEST(records, a_record_past_its_limit_fails_on_the_printout_only) {
   EXPECT_EQ(console.console, "123456789\r\n");
 }
 
+// The items of a text field offered again go straight to the window while the record and
+// the window have room; the channel must count them before anything else happens.
+TEST(records, items_of_a_repeated_text_field) {
+  struct {
+    const char* name;
+    void (*body)();
+    int status;
+    std::string printout;
+    std::string errors;
+  } cases[] = {
+      {"more items than the field's offers start a new record",
+       [] {
+         transfer st = statement(163);
+         begin_write(st, CHANNEL_PRINTOUT, "(2a)");
+         for (const char* item : {"a", "bc", "", "d"}) put_text(st, item, std::strlen(item));
+         end_write(st);
+       },
+       0, "abc\r\nd\r\n", ""},
+      {"a record past its limit within the run",
+       [] {
+         write_text(CHANNEL_PRINTOUT, "(A)", "first");
+         printout_unit().recl = 5;
+         transfer st = statement(163);
+         begin_write(st, CHANNEL_PRINTOUT, "(78a)");
+         for (int i = 0; i < 6; ++i) put_text(st, "x", 1);
+       },
+       2, "first\r\nxxxxx", report(163, "End of record")},
+      {"an item of the wrong kind after the run",
+       [] {
+         transfer st = statement(5);
+         begin_write(st, CHANNEL_PRINTOUT, "(3a, i4)");
+         for (int i = 0; i < 3; ++i) put_text(st, "abc" + i, 1);
+         put_real(st, 1.0f);
+       },
+       2, "abc", report(5, "Expected INTEGER for item 4 in formatted transfer, got REAL\n(3a, i4)\n     ^")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    child_run r = in_child(c.body);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(read_file(r.dir + "/fort.1"), c.printout);
+  }
+}
+
 // ---- the printout's life ---------------------------------------------------------
 
 static off_t file_size(const char* path) {
@@ -212,6 +257,25 @@ TEST(window, bytes_leave_only_when_a_piece_does_not_fit) {
   });
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.console.size(), 9006u);
+}
+
+// A chart row that reaches the window's end: the full window leaves before the item
+// that does not fit, as for any other piece.
+TEST(window, a_run_of_text_items_fills_it_and_goes_on_in_the_next) {
+  child_run r = in_child([] {
+    write_text(CHANNEL_CONSOLE, "(A)", std::string(8150, 'a'));  // 8152 bytes with CR LF
+    transfer st = statement(165);
+    begin_write(st, CHANNEL_CONSOLE, "(78a)");
+    for (int i = 0; i < 40; ++i) put_text(st, "b", 1);
+    if (file_size("console") != 0) sys_exit(3);
+    put_text(st, "c", 1);
+    if (file_size("console") != 8192) sys_exit(4);
+    for (int i = 41; i < 78; ++i) put_text(st, "c", 1);
+    end_write(st);
+  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.console,
+            std::string(8150, 'a') + "\r\n" + std::string(40, 'b') + std::string(38, 'c') + "\r\n");
 }
 
 TEST(window, a_piece_larger_than_the_window_gets_one_of_its_own) {

@@ -304,6 +304,14 @@ const format_field* next_field(const format_data& fmt, format_walk& walk, bool* 
   return f;
 }
 
+int32_t take_further_offers(const format_data& fmt, format_walk& walk) {
+  if (walk.offered == 0) return 0;  // that was the field's last offer
+  int32_t further = fmt.fields[walk.index].repeat - walk.offered;
+  ++walk.index;
+  walk.offered = 0;
+  return further;
+}
+
 const char* field_kind_name(field_kind kind) {
   switch (kind) {
     case FIELD_INTEGER: return "INTEGER";

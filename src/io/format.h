@@ -49,6 +49,11 @@ struct format_walk {
 // no field at all.
 const format_field* next_field(const format_data& fmt, format_walk& walk, bool* reverted);
 
+// Takes at once every further offer of the field that next_field gave last (a field of
+// repeat count r is offered r times in a row): the walk moves past them. Returns their
+// number, 0 when that was the field's last offer.
+int32_t take_further_offers(const format_data& fmt, format_walk& walk);
+
 // "INTEGER", "REAL" or "CHARACTER".
 const char* field_kind_name(field_kind kind);
 

@@ -33,17 +33,30 @@ static void read_layout(transfer& st, std::string_view layout, format_direction 
   st.layout = layout;
   st.walk = format_walk{0, 0};
   st.item = 0;
+  st.text_left = 0;
+  st.run_at = st.run_end = nullptr;
   format_error err = parse_format(fmt, layout, direction);
   if (err.message != nullptr) fail_layout(st, err.pos, err.message);
 }
 
 // The field that takes the next item, after the kind check; reports a reversion.
 static const format_field& field_for(transfer& st, field_kind item, bool* reverted) {
-  const format_field* field = next_field(fmt, st.walk, reverted);
   st.item++;
+  if (st.text_left > 0) {
+    // A text field again, as a chart row's 78 items meet "78a": it checks no kind, and
+    // no reversion comes within its offers.
+    st.text_left--;
+    *reverted = false;
+    return *st.text_run;
+  }
+  const format_field* field = next_field(fmt, st.walk, reverted);
   if (field == nullptr) fail(st, ERROR_FORMAT, "No field for the item in format");
   if (check_item_kind(message, sizeof message, *field, item, st.item) != nullptr)
     fail_layout(st, field->pos, message);
+  if (field->kind == FIELD_TEXT) {
+    st.text_run = field;
+    st.text_left = take_further_offers(fmt, st.walk);
+  }
   return *field;
 }
 
@@ -81,7 +94,34 @@ static void write_terminator(transfer& st) {
   st.u->last_record++;
 }
 
+// ---- runs of text items ----
+//
+// The items of a text field offered again (a chart row's 78 items meeting "78a") take a
+// short path while the record and the window both have room for them: their bytes go
+// straight to the window's write position, and the channel counts them (and the statement
+// its items) when the run is settled, before any other item and before the record ends.
+
+static void settle_run(transfer& st) {
+  if (st.run_at == nullptr) return;
+  stream& s = st.u->s;
+  auto used = static_cast<size_t>(st.run_at - (s.buffer + s.active));
+  s.active += used;
+  st.u->bytes_left -= static_cast<int64_t>(used);
+  st.item += st.run_left - st.text_left;
+  st.run_at = st.run_end = nullptr;
+}
+
+static void open_run(transfer& st) {
+  unit& u = *st.u;
+  size_t room = u.s.size - u.s.active;
+  if (static_cast<int64_t>(room) > u.bytes_left) room = static_cast<size_t>(u.bytes_left);
+  st.run_at = u.s.buffer + u.s.active;
+  st.run_end = st.run_at + room;
+  st.run_left = st.text_left;
+}
+
 static const format_field& output_field(transfer& st, field_kind item) {
+  settle_run(st);
   bool reverted = false;
   const format_field& field = field_for(st, item, &reverted);
   if (reverted) {
@@ -105,8 +145,18 @@ void begin_write(transfer& st, channel ch, std::string_view layout) {
 }
 
 void put_text(transfer& st, const char* bytes, size_t len) {
-  const format_field& field = output_field(st, FIELD_TEXT);
-  edit_text(reserve(st, text_width(field, len)), field, bytes, len);
+  if (st.text_left > 0) {
+    size_t width = text_width(*st.text_run, len);
+    if (width <= static_cast<size_t>(st.run_end - st.run_at)) {
+      st.text_left--;
+      edit_text_to_width(st.run_at, width, bytes, len);
+      st.run_at += width;
+      return;
+    }
+  }
+  size_t width = text_width(output_field(st, FIELD_TEXT), len);
+  edit_text_to_width(reserve(st, width), width, bytes, len);
+  if (st.text_left > 0) open_run(st);
 }
 
 void put_integer(transfer& st, int32_t value) {
@@ -124,6 +174,7 @@ void put_real(transfer& st, float value) {
 }
 
 void end_write(transfer& st) {
+  settle_run(st);
   write_terminator(st);
   unit& u = *st.u;
   if (u.endfile == NO_ENDFILE) {

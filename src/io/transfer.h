@@ -17,6 +17,14 @@ struct transfer {
   format_walk walk;
   int32_t item;       // items taken so far
   int sf_seen_eor;    // reads: terminator characters already consumed
+  // A text field offered again takes the next text_left items without a walk; run_at to
+  // run_end is the room that the record and the window both still have for them, opened
+  // when text_left was run_left.
+  const format_field* text_run = nullptr;
+  int32_t text_left = 0;
+  int32_t run_left = 0;
+  char* run_at = nullptr;
+  char* run_end = nullptr;
 };
 
 void begin_write(transfer& st, channel ch, std::string_view layout);

@@ -20,6 +20,10 @@ static char* fill(char* p, char c, int64_t count) {
 }
 
 static char* copy(char* p, const char* bytes, size_t len) {
+  if (len == 1) {
+    *p = *bytes;  // a chart cell: no call for one byte
+    return p + 1;
+  }
   if (len == 0) return p;  // bytes may be null for an empty item
   std::memcpy(p, bytes, len);
   return p + len;
@@ -32,7 +36,10 @@ size_t text_width(const format_field& field, size_t len) {
 }
 
 void edit_text(char* out, const format_field& field, const char* bytes, size_t len) {
-  size_t w = text_width(field, len);
+  edit_text_to_width(out, text_width(field, len), bytes, len);
+}
+
+void edit_text_to_width(char* out, size_t w, const char* bytes, size_t len) {
   if (w <= len) {
     copy(out, bytes, w);
     return;

@@ -27,6 +27,8 @@ struct number_edit {
 // Width of a text field for an item of len bytes.
 size_t text_width(const format_field& field, size_t len);
 void edit_text(char* out, const format_field& field, const char* bytes, size_t len);
+// The same with the field's width worked out already.
+void edit_text_to_width(char* out, size_t w, const char* bytes, size_t len);
 
 void plan_integer(number_edit& edit, const format_field& field, int32_t value);
 void plan_real(number_edit& edit, const format_field& field, float value);
