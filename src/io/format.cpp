@@ -188,14 +188,14 @@ static format_error read_elements(layout_reader& r, format_data& fmt,
 
 static constexpr int plain_digits = 9;  // no number of this many digits overflows
 
-// The digits at p (at least one): their value, or -1 when there are more than plain_digits.
+// The digits at p, the first known to be one: their value, or -1 when there are more than
+// plain_digits.
 static int32_t plain_number(const char*& p) {
-  const char* start = p;
-  uint32_t n = 0;
-  for (auto digit = static_cast<uint32_t>(*p - '0'); digit <= 9;
-       digit = static_cast<uint32_t>(*++p - '0'))
+  auto n = static_cast<uint32_t>(*p - '0');
+  int digits = 1;
+  for (uint32_t digit; (digit = static_cast<uint32_t>(*++p - '0')) <= 9; ++digits)
     n = n * 10 + digit;
-  return p - start > plain_digits ? -1 : static_cast<int32_t>(n);
+  return digits > plain_digits ? -1 : static_cast<int32_t>(n);
 }
 
 // The numbers after I or F.
