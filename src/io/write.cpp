@@ -147,18 +147,22 @@ static int32_t digit_count(u128 x) {
 }
 
 // The digits of x (below 10^38) into out; returns their number, none for 0.
-static int32_t put_decimal(char* out, u128 x) {
-  if (x == 0) return 0;
+[[gnu::noinline]] static int32_t put_wide_decimal(char* out, u128 x) {
   constexpr uint64_t nineteen = 10000000000000000000u;
-  if (x <= UINT64_MAX)
-    return static_cast<int32_t>(std::to_chars(out, out + 20, static_cast<uint64_t>(x)).ptr - out);
-  int32_t n = put_decimal(out, x / nineteen);
+  auto high = static_cast<uint64_t>(x / nineteen);  // below 10^19 as x is below 10^38
+  int32_t n = static_cast<int32_t>(std::to_chars(out, out + 20, high).ptr - out);
   char low[20];
   auto tail = static_cast<int32_t>(
       std::to_chars(low, low + sizeof low, static_cast<uint64_t>(x % nineteen)).ptr - low);
   std::memset(out + n, '0', static_cast<size_t>(19 - tail));
   std::memcpy(out + n + 19 - tail, low, static_cast<size_t>(tail));
   return n + 19;
+}
+
+static int32_t put_decimal(char* out, u128 x) {
+  if (x == 0) return 0;
+  if (x > UINT64_MAX) return put_wide_decimal(out, x);
+  return static_cast<int32_t>(std::to_chars(out, out + 20, static_cast<uint64_t>(x)).ptr - out);
 }
 
 // ---- the common fields, in 128 bits ----
