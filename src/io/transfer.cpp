@@ -147,10 +147,12 @@ void begin_write(transfer& st, channel ch, std::string_view layout) {
 void put_text(transfer& st, const char* bytes, size_t len) {
   if (st.text_left > 0) {
     size_t width = text_width(*st.text_run, len);
-    if (width <= static_cast<size_t>(st.run_end - st.run_at)) {
+    char* at = st.run_at;
+    if (width <= static_cast<size_t>(st.run_end - at)) {
+      // The statement is brought up to date first: the bytes written may alias it.
       st.text_left--;
-      edit_text_to_width(st.run_at, width, bytes, len);
-      st.run_at += width;
+      st.run_at = at + width;
+      edit_text_to_width(at, width, bytes, len);
       return;
     }
   }
