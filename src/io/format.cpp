@@ -12,6 +12,7 @@
 
 #include "io/format.h"
 
+#include <array>
 #include <climits>
 #include <cstdio>
 
@@ -210,22 +211,28 @@ static bool plain_numbers(const char*& p, format_field& f, format_direction dire
   return n >= 0 && !(f.kind == FIELD_INTEGER && f.w != 0 && n > f.w);
 }
 
+// The kind of field that a letter names, -1 for any other character.
+static constexpr auto letter_kinds = [] {
+  std::array<int8_t, 256> kinds{};
+  kinds.fill(-1);
+  for (char c : {'A', 'a'}) kinds[static_cast<unsigned char>(c)] = FIELD_TEXT;
+  for (char c : {'I', 'i'}) kinds[static_cast<unsigned char>(c)] = FIELD_INTEGER;
+  for (char c : {'F', 'f'}) kinds[static_cast<unsigned char>(c)] = FIELD_REAL;
+  return kinds;
+}();
+
 static bool read_plain_element(const char*& p, const char* text, format_data& fmt,
                                format_direction direction) {
   // Built in place; a layout that fails here is cleared by the caller.
   format_field& f = fmt.fields.emplace_back(format_field{FIELD_TEXT, 1, -1, -1, 0, 0});
   if (is_digit(*p) && (f.repeat = plain_number(p)) <= 0) return false;
-  int c = *p | 0x20;  // lower case; no other character becomes 'a', 'i' or 'f'
-  if (c != 'a' && c != 'i' && c != 'f') return false;
+  int kind = letter_kinds[static_cast<unsigned char>(*p)];
+  if (kind < 0) return false;
   f.pos = static_cast<int32_t>(p - text);
   ++p;
-  if (c == 'a') {
-    if (is_digit(*p) && (f.w = plain_number(p)) <= 0) return false;
-  } else {
-    f.kind = c == 'i' ? FIELD_INTEGER : FIELD_REAL;
-    if (!plain_numbers(p, f, direction)) return false;
-  }
-  return true;
+  if (kind == FIELD_TEXT) return !is_digit(*p) || (f.w = plain_number(p)) > 0;
+  f.kind = static_cast<field_kind>(kind);
+  return plain_numbers(p, f, direction);
 }
 
 static bool read_plain_layout(format_data& fmt, std::string_view text,
