@@ -118,6 +118,7 @@ static void open_run(transfer& st) {
   st.run_at = u.s.buffer + u.s.active;
   st.run_end = st.run_at + room;
   st.run_left = st.text_left;
+  st.run_width = st.text_run->w;
 }
 
 static const format_field& output_field(transfer& st, field_kind item) {
@@ -146,7 +147,7 @@ void begin_write(transfer& st, channel ch, std::string_view layout) {
 
 void put_text(transfer& st, const char* bytes, size_t len) {
   if (st.text_left > 0) {
-    size_t width = text_width(*st.text_run, len);
+    size_t width = st.run_width < 0 ? len : static_cast<size_t>(st.run_width);
     char* at = st.run_at;
     if (width <= static_cast<size_t>(st.run_end - at)) {
       // The statement is brought up to date first: the bytes written may alias it.

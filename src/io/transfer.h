@@ -23,6 +23,7 @@ struct transfer {
   const format_field* text_run = nullptr;
   int32_t text_left = 0;
   int32_t run_left = 0;
+  int32_t run_width = 0;  // the field's width, -1 when each item is as wide as it is long
   char* run_at = nullptr;
   char* run_end = nullptr;
 };
