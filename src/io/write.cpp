@@ -167,7 +167,7 @@ static int32_t put_decimal(char* out, u128 x) {
 
 // ---- the common fields, in 128 bits ----
 
-static constexpr int32_t fast_decimals = 27;                      // m x 10^27 < 2^116
+static constexpr int32_t fast_decimals = 27;  // m below 2^26, so m x 10^27 < 2^116
 static constexpr u128 whole_limit = powers_of_ten[significant_digits - 1];  // 10^24
 
 // Whether the fraction rest / 2^s, below one half, is lifted to one half by the rounding
@@ -209,7 +209,8 @@ static bool round_in_128_bits(binary_value v, int32_t d, u128* shown) {
 
 // ---- any other field ----
 
-// A number of 3 x 64 bits and more, little-endian: m x 5^j for the smallest magnitudes.
+// An unsigned number of four 64-bit limbs, the lowest first: m x 5^j for the smallest
+// magnitudes takes up to 191 bits.
 struct wide_number {
   uint64_t limb[4];
 };
