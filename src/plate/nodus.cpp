@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace plate {
+
 namespace {
 
 constexpr double rad_per_deg = std::numbers::pi / 180;
@@ -132,3 +134,5 @@ mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int 
                                   nodus_height_mm, &result.point);
   return result;
 }
+
+}  // namespace plate

@@ -14,6 +14,8 @@
 
 #include "plate/sun.h"
 
+namespace plate {
+
 struct dial_point {
   double pole_mm;  // toward the elevated pole
   double east_mm;  // toward east
@@ -109,3 +111,5 @@ struct mean_time_point {
 //           points trace the figure of eight of that clock time.
 mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int dst_hours,
                                  calendar_date date, double nodus_height_mm);
+
+}  // namespace plate

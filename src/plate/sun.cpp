@@ -6,6 +6,8 @@
 #include <erfa.h>
 #include <erfam.h>
 
+namespace plate {
+
 namespace {
 
 constexpr double two_pi = 2 * std::numbers::pi;
@@ -122,3 +124,5 @@ calendar_date sun_longitude_date(int year, double longitude_deg) {
   }
   return date_of_mjd(std::floor(mjd));
 }
+
+}  // namespace plate

@@ -2,6 +2,8 @@
 // time, all from ERFA. No solar series of our own.
 #pragma once
 
+namespace plate {
+
 // A day of the Gregorian calendar.
 struct calendar_date {
   int year;
@@ -83,3 +85,5 @@ int days_in_year(int year);
 //   (0 the March equinox, 90 the June solstice, 30 k the entry into each sign).
 //   Notes:  The instant is found by bisection over sun_at_utc to well under a minute.
 calendar_date sun_longitude_date(int year, double longitude_deg);
+
+}  // namespace plate

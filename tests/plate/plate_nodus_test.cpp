@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace plate {
 namespace {
 
 constexpr double rad_per_deg = std::numbers::pi / 180;
@@ -203,3 +204,4 @@ TEST(MeanTime, NoonFigureOfEightLeansWithTheEquationOfTime) {
 }
 
 }  // namespace
+}  // namespace plate

@@ -8,6 +8,7 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+namespace plate {
 namespace {
 
 double julian_date(calendar_date date, double hours) {
@@ -140,3 +141,4 @@ TEST(SunAtUtc, DeclinationIsTheObliquityAtTheSolstices) {
 }
 
 }  // namespace
+}  // namespace plate
