@@ -1,0 +1,132 @@
+#include "plate/almanac.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace plate {
+
+namespace {
+
+constexpr double solstice_deg = 23.44;
+
+struct date_line_kind {
+  const char* name;
+  double declination_deg;
+  double longitudes_deg[2];  // the sun's longitudes at that declination; one when < 0
+  bool zodiac_only;
+};
+
+// North to south. The sun enters a sign every 30 degrees of longitude; the declinations
+// are those of the entries, sin d = sin 23.44 sin longitude, rounded as dials print them.
+const date_line_kind kinds[] = {
+    {"june-solstice", solstice_deg, {90, -1}, false},
+    {"gemini-leo", 20.15, {60, 120}, true},
+    {"taurus-virgo", 11.47, {30, 150}, true},
+    {"equinoxes", 0, {0, 180}, false},
+    {"scorpio-pisces", -11.47, {210, 330}, true},
+    {"sagittarius-aquarius", -20.15, {240, 300}, true},
+    {"december-solstice", -solstice_deg, {270, -1}, false},
+};
+
+bool before(calendar_date a, calendar_date b) {
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
+}
+
+}  // namespace
+
+std::vector<date_line> date_lines(date_line_set set, int year) {
+  std::vector<date_line> lines;
+  if (set == DATE_LINES_NONE) return lines;
+  for (const date_line_kind& kind : kinds) {
+    if (kind.zodiac_only && set != DATE_LINES_ZODIAC) continue;
+    date_line line{kind.name, kind.declination_deg, {}};
+    for (double longitude : kind.longitudes_deg) {
+      if (longitude >= 0) line.dates.push_back(sun_longitude_date(year, longitude));
+    }
+    if (line.dates.size() == 2 && before(line.dates[1], line.dates[0])) {
+      std::swap(line.dates[0], line.dates[1]);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string day_month_text(calendar_date date) {
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[16];
+  std::snprintf(text, sizeof text, "%d %s", date.day, months[(date.month - 1) % 12]);
+  return text;
+}
+
+std::vector<eot_row> eot_table_rows(int year, double longitude_deg) {
+  std::vector<eot_row> rows;
+  for (int month = 1; month <= 12; month++) {
+    for (int day : {1, 11, 21}) {
+      calendar_date date{year, month, day};
+      rows.push_back({date, sun_at_utc(date, 12 - longitude_deg / 15).equation_of_time_min});
+    }
+  }
+  return rows;
+}
+
+std::vector<eot_row> daily_equation_of_time(int year) {
+  std::vector<eot_row> rows;
+  for (int i = 0; i < days_in_year(year); i++) {
+    calendar_date date = calendar_date_add_days({year, 1, 1}, i);
+    rows.push_back({date, sun_at_utc(date, 12).equation_of_time_min});
+  }
+  return rows;
+}
+
+std::string eot_entry_text(double minutes, eot_table_kind kind) {
+  long seconds = std::lround(minutes * 60);
+  if (seconds == 0) return "0 s";
+  bool dial_fast = seconds > 0;
+  const char* sense = kind == EOT_TABLE_APPARENT ? (dial_fast ? "sundial fast" : "sundial slow")
+                                                 : (dial_fast ? "subtract" : "add");
+  long magnitude = std::labs(seconds);
+  char text[48];
+  if (magnitude < 60) {
+    std::snprintf(text, sizeof text, "%s %ld s", sense, magnitude);
+  } else {
+    std::snprintf(text, sizeof text, "%s %ld min %ld s", sense, magnitude / 60, magnitude % 60);
+  }
+  return text;
+}
+
+std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
+                                                          double clock_hours, int dst_hours,
+                                                          int year, double nodus_height_mm,
+                                                          const dial_outline& outline) {
+  std::vector<std::vector<mean_time_sample>> runs;
+  bool was_kept = false, first_day_kept = false;
+  int days = days_in_year(year);
+  for (int i = 0; i < days; i++) {
+    calendar_date date = calendar_date_add_days({year, 1, 1}, i);
+    mean_time_point shadow = mean_time_shadow(site, clock_hours, dst_hours, date,
+                                              nodus_height_mm);
+    bool kept = shadow.lit && outline_contains(outline, shadow.point);
+    if (kept && !was_kept) runs.emplace_back();
+    if (kept) runs.back().push_back({date, shadow.point});
+    if (i == 0) first_day_kept = kept;
+    was_kept = kept;
+  }
+  if (runs.size() > 1 && first_day_kept && was_kept) {
+    runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
+    runs.erase(runs.begin());
+  }
+  return runs;
+}
+
+double largest_nodus_height_mm(double latitude_deg, double reach_mm) {
+  double phi = std::abs(latitude_deg);
+  if (phi + solstice_deg >= 90) return 0;
+  double rad_per_deg = std::numbers::pi / 180;
+  return reach_mm / (1 / std::tan(phi * rad_per_deg) +
+                     std::tan((phi + solstice_deg) * rad_per_deg));
+}
+
+}  // namespace plate

@@ -1,0 +1,85 @@
+// What the plate shows of the sun over a year: the date lines with their dates, the
+// equation-of-time table, the mean-time figures of eight, and the nodus height chosen when
+// none is given. Pure functions over the sun and the nodus geometry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plate/nodus.h"
+#include "plate/sun.h"
+
+namespace plate {
+
+enum date_line_set { DATE_LINES_NONE, DATE_LINES_SOLSTICES, DATE_LINES_ZODIAC };
+
+// A declination the sun has on some days of the year, and those days.
+struct date_line {
+  std::string name;        // "june-solstice", "equinoxes", "gemini-leo", ...
+  double declination_deg;  // 0, +-11.47, +-20.15 or +-23.44
+  std::vector<calendar_date> dates;  // the days the sun reaches it, in the year's order
+};
+
+// date_lines
+//   Given:  set, year.
+//   Returns the date lines of the set, from the most northern declination to the most
+//   southern: DATE_LINES_SOLSTICES the two solstices (+-23.44) and the equinoxes (0);
+//   DATE_LINES_ZODIAC also the entries into the signs (+-20.15, +-11.47). Their dates are
+//   the days the sun's apparent ecliptic longitude reaches 30 k degrees.
+std::vector<date_line> date_lines(date_line_set set, int year);
+
+// "21 Jun": a date as the plate writes it.
+std::string day_month_text(calendar_date date);
+
+enum eot_table_kind { EOT_TABLE_APPARENT, EOT_TABLE_CLOCK };
+
+struct eot_row {
+  calendar_date date;
+  double minutes;  // the equation of time, apparent minus mean solar time
+};
+
+// eot_table_rows
+//   Given:  year, longitude_deg (east positive).
+//   Returns the equation of time on the 1st, 11th and 21st of each month (36 rows), at the
+//   site's local mean noon.
+std::vector<eot_row> eot_table_rows(int year, double longitude_deg);
+
+// daily_equation_of_time: the equation of time at 12:00 UTC of every day of the year.
+std::vector<eot_row> daily_equation_of_time(int year);
+
+// eot_entry_text
+//   Given:  minutes  the equation of time; kind.
+//   Returns the table's entry, rounded to the second, with its sense in words:
+//   EOT_TABLE_APPARENT "sundial fast 16 min 25 s" / "sundial slow 14 min 10 s";
+//   EOT_TABLE_CLOCK what to do to the dial's reading to get the clock's: "subtract 16 min
+//   25 s" / "add 14 min 10 s". The dial's hour lines already hold the longitude and summer
+//   time, so the clock's correction is the equation of time with its sign turned.
+//   A zero reads "0 s".
+std::string eot_entry_text(double minutes, eot_table_kind kind);
+
+struct mean_time_sample {
+  calendar_date date;
+  dial_point point;
+};
+
+// mean_time_line
+//   Given:  site, clock_hours, dst_hours (as for mean_time_shadow), year, nodus_height_mm,
+//           outline.
+//   Returns the figure of eight of that clock time: the nodus shadow at that clock time
+//   on every day of the year, kept where the sun is up and the shadow on the plate, as
+//   runs of consecutive days. A run that holds the year's last day and one that holds its
+//   first are joined, so a figure cut only elsewhere stays one run.
+std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
+                                                          double clock_hours, int dst_hours,
+                                                          int year, double nodus_height_mm,
+                                                          const dial_outline& outline);
+
+// largest_nodus_height_mm
+//   Given:  latitude_deg; reach_mm  how far the plate reaches from the gnomon's foot along
+//           the noon line toward the elevated pole.
+//   Returns the largest nodus height whose winter-solstice shadow at noon still falls
+//   within that reach: reach / (1 / tan|phi| + tan(|phi| + 23.44)). 0 when the winter
+//   solstice sun does not rise at noon (|phi| + 23.44 >= 90), where no height will do.
+double largest_nodus_height_mm(double latitude_deg, double reach_mm);
+
+}  // namespace plate
