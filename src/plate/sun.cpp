@@ -26,24 +26,26 @@ calendar_date date_of_mjd(double mjd) {
   return date;
 }
 
-// UTC instant as a Modified Julian date, to sun_state.
-sun_state sun_at_mjd(double mjd_utc) {
-  double fraction = mjd_utc - std::floor(mjd_utc);
-  calendar_date day = date_of_mjd(std::floor(mjd_utc));
-  double tt = mjd_utc + tt_minus_utc_s(day, fraction) / ERFA_DAYSEC;
-  sun_place place = sun_apparent_place(ERFA_DJM0, tt);
-  double eot = sun_equation_of_time_min(ERFA_DJM0, mjd_utc, ERFA_DJM0, tt);
-  return {place.declination_rad * ERFA_DR2D, eot, place.ecliptic_longitude_rad * ERFA_DR2D};
+// The true equator and equinox of date: IAU 2006 precession with the IAU 2000B nutation,
+// which stays within a milliarcsecond of 2000A at a fiftieth of its cost (the plate asks
+// for the sun at thousands of instants).
+struct equinox_of_date {
+  double npb[3][3];  // GCRS to true equator and equinox of date
+  double true_obliquity_rad;
+};
+
+equinox_of_date equinox_at(double tt1, double tt2) {
+  double dpsi = 0, deps = 0, mean_obliquity = 0;
+  double rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
+  equinox_of_date e{};
+  eraNut00b(tt1, tt2, &dpsi, &deps);
+  eraPn06(tt1, tt2, dpsi, deps, &mean_obliquity, rb, rp, rbp, rn, e.npb);
+  e.true_obliquity_rad = mean_obliquity + deps;
+  return e;
 }
 
-// Signed difference a - b of two angles in degrees, in -180..180.
-double degrees_apart(double a, double b) {
-  return std::remainder(a - b, 360.0);
-}
-
-}  // namespace
-
-sun_place sun_apparent_place(double tt1, double tt2) {
+// The Sun's apparent place, given the equinox of date.
+sun_place place_of_date(double tt1, double tt2, equinox_of_date e) {
   double heliocentric[2][3], barycentric[2][3];
   eraEpv00(tt1, tt2, heliocentric, barycentric);
 
@@ -61,31 +63,52 @@ sun_place sun_apparent_place(double tt1, double tt2) {
   double velocity_c[3];
   for (int i = 0; i < 3; i++) velocity_c[i] = barycentric[1][i] * ERFA_AULT / ERFA_DAYSEC;
   double bm1 = std::sqrt(1 - eraPdp(velocity_c, velocity_c));
-  double proper[3];
+  double proper[3], of_date[3];
   eraAb(natural, velocity_c, distance_au, bm1, proper);
-
-  double npb[3][3], of_date[3];
-  eraPnm06a(tt1, tt2, npb);
-  eraRxp(npb, proper, of_date);
+  eraRxp(e.npb, proper, of_date);
   double ra = 0, dec = 0;
   eraC2s(of_date, &ra, &dec);
 
-  double dpsi = 0, deps = 0;
-  eraNut06a(tt1, tt2, &dpsi, &deps);
-  double eps = eraObl06(tt1, tt2) + deps;
+  double eps = e.true_obliquity_rad;
   double longitude =
       std::atan2(std::sin(ra) * std::cos(eps) + std::tan(dec) * std::sin(eps), std::cos(ra));
   return {eraAnp(ra), dec, eraAnp(longitude)};
 }
 
-double sun_equation_of_time_min(double ut1a, double ut1b, double tta, double ttb) {
-  sun_place place = sun_apparent_place(tta, ttb);
-  double gast = eraGst06a(ut1a, ut1b, tta, ttb);
+double eot_of_date(double ut1a, double ut1b, double tta, double ttb, const sun_place& place,
+                   equinox_of_date e) {
+  double gast = eraGst06(ut1a, ut1b, tta, ttb, e.npb);
   // A Julian day starts at noon, so its fraction is UT1 - 12 h; 2pi per day.
   double day_from_noon = std::fmod(ut1a, 1.0) + std::fmod(ut1b, 1.0);
-  double mean_angle = two_pi * day_from_noon;
-  double eot_rad = eraAnpm(gast - place.right_ascension_rad - mean_angle);
+  double eot_rad = eraAnpm(gast - place.right_ascension_rad - two_pi * day_from_noon);
   return eot_rad / two_pi * 24 * 60;
+}
+
+// UTC instant as a Modified Julian date, to sun_state.
+sun_state sun_at_mjd(double mjd_utc) {
+  double fraction = mjd_utc - std::floor(mjd_utc);
+  calendar_date day = date_of_mjd(std::floor(mjd_utc));
+  double tt = mjd_utc + tt_minus_utc_s(day, fraction) / ERFA_DAYSEC;
+  equinox_of_date e = equinox_at(ERFA_DJM0, tt);
+  sun_place place = place_of_date(ERFA_DJM0, tt, e);
+  double eot = eot_of_date(ERFA_DJM0, mjd_utc, ERFA_DJM0, tt, place, e);
+  return {place.declination_rad * ERFA_DR2D, eot, place.ecliptic_longitude_rad * ERFA_DR2D};
+}
+
+// Signed difference a - b of two angles in degrees, in -180..180.
+double degrees_apart(double a, double b) {
+  return std::remainder(a - b, 360.0);
+}
+
+}  // namespace
+
+sun_place sun_apparent_place(double tt1, double tt2) {
+  return place_of_date(tt1, tt2, equinox_at(tt1, tt2));
+}
+
+double sun_equation_of_time_min(double ut1a, double ut1b, double tta, double ttb) {
+  equinox_of_date e = equinox_at(tta, ttb);
+  return eot_of_date(ut1a, ut1b, tta, ttb, place_of_date(tta, ttb, e), e);
 }
 
 double tt_minus_utc_s(calendar_date date, double day_fraction) {

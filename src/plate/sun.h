@@ -32,9 +32,10 @@ struct sun_state {
 //   Notes:  The Earth's barycentric and heliocentric position and velocity come from
 //           eraEpv00; the Sun is taken where it was one light time earlier (its own motion
 //           about the barycentre over that time included), then aberration (eraAb) for the
-//           Earth's barycentric velocity, then bias, precession and nutation (eraPnm06a,
-//           IAU 2006/2000A). The ecliptic longitude uses the true obliquity (eraObl06 plus
-//           the nutation in obliquity of eraNut06a).
+//           Earth's barycentric velocity, then bias, precession and nutation (eraPn06:
+//           IAU 2006 precession, IAU 2000B nutation, within a milliarcsecond of 2000A at a
+//           fiftieth of its cost). The ecliptic longitude uses the true obliquity (the
+//           mean obliquity of eraPn06 plus the nutation in obliquity).
 //   Reference: IAU SOFA, SOFA Astrometry Tools (the cookbook of these routines).
 sun_place sun_apparent_place(double tt1, double tt2);
 
@@ -45,7 +46,8 @@ sun_place sun_apparent_place(double tt1, double tt2);
 //   time, reduced to -720..+720. Positive when the sundial is ahead of the clock (early
 //   November, about +16.4 minutes).
 //   Notes:  Apparent solar time at Greenwich is the Sun's Greenwich hour angle plus 12 h,
-//           the hour angle being GAST (eraGst06a) minus the apparent right ascension; mean
+//           the hour angle being GAST (eraGst06, with the same precession-nutation) minus
+//           the apparent right ascension; mean
 //           solar time at Greenwich is UT1. So EoT = GAST - RA - (UT1 - 12 h).
 //   Reference: J. Meeus, Astronomical Algorithms, 2nd ed. (1998), ch. 28, for the
 //              definition and sign.
