@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace plate {
@@ -81,19 +82,12 @@ std::vector<eot_row> daily_equation_of_time(int year) {
   return rows;
 }
 
-std::string eot_entry_text(double minutes, eot_table_kind kind) {
+std::string signed_minutes_seconds_text(double minutes) {
   long seconds = std::lround(minutes * 60);
-  if (seconds == 0) return "0 s";
-  bool dial_fast = seconds > 0;
-  const char* sense = kind == EOT_TABLE_APPARENT ? (dial_fast ? "sundial fast" : "sundial slow")
-                                                 : (dial_fast ? "subtract" : "add");
-  long magnitude = std::labs(seconds);
-  char text[48];
-  if (magnitude < 60) {
-    std::snprintf(text, sizeof text, "%s %ld s", sense, magnitude);
-  } else {
-    std::snprintf(text, sizeof text, "%s %ld min %ld s", sense, magnitude / 60, magnitude % 60);
-  }
+  if (seconds == 0) return "0m00s";
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%ldm%02lds", seconds < 0 ? "\u2212" : "+",
+                std::labs(seconds) / 60, std::labs(seconds) % 60);
   return text;
 }
 

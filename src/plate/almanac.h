@@ -31,6 +31,9 @@ std::vector<date_line> date_lines(date_line_set set, int year);
 // "21 Jun": a date as the plate writes it.
 std::string day_month_text(calendar_date date);
 
+// The table gives the equation of time itself (the sundial fast or slow), or what to add
+// to the dial's reading to get the clock's: the dial's lines hold the longitude and summer
+// time already, so that is the equation of time with its sign turned.
 enum eot_table_kind { EOT_TABLE_APPARENT, EOT_TABLE_CLOCK };
 
 struct eot_row {
@@ -47,15 +50,11 @@ std::vector<eot_row> eot_table_rows(int year, double longitude_deg);
 // daily_equation_of_time: the equation of time at 12:00 UTC of every day of the year.
 std::vector<eot_row> daily_equation_of_time(int year);
 
-// eot_entry_text
-//   Given:  minutes  the equation of time; kind.
-//   Returns the table's entry, rounded to the second, with its sense in words:
-//   EOT_TABLE_APPARENT "sundial fast 16 min 25 s" / "sundial slow 14 min 10 s";
-//   EOT_TABLE_CLOCK what to do to the dial's reading to get the clock's: "subtract 16 min
-//   25 s" / "add 14 min 10 s". The dial's hour lines already hold the longitude and summer
-//   time, so the clock's correction is the equation of time with its sign turned.
-//   A zero reads "0 s".
-std::string eot_entry_text(double minutes, eot_table_kind kind);
+// signed_minutes_seconds_text
+//   Given:  minutes.
+//   Returns it rounded to the second as the table writes it: "+16m25s", "\u221214m10s"
+//   (a true minus sign), "0m00s". What the sign means is the table's title's to say.
+std::string signed_minutes_seconds_text(double minutes);
 
 struct mean_time_sample {
   calendar_date date;

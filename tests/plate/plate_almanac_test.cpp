@@ -60,23 +60,16 @@ TEST(DateLines, SetsHoldTheirLines) {
   EXPECT_EQ(day_month_text(solstices[2].dates[0]), "21 Dec");
 }
 
-// The table's words: the sense and the minutes and seconds, rounded to the second.
-TEST(EotTable, EntriesSpellOutTheirSense) {
+// The table's cells: signed, rounded to the second, with a true minus sign.
+TEST(EotTable, CellsAreSignedMinutesAndSeconds) {
   struct {
     double minutes;
-    const char* apparent;
-    const char* clock;
+    const char* text;
   } const cases[] = {
-      {16.42, "sundial fast 16 min 25 s", "subtract 16 min 25 s"},
-      {-14.1667, "sundial slow 14 min 10 s", "add 14 min 10 s"},
-      {-0.5, "sundial slow 30 s", "add 30 s"},
-      {59.6 / 60, "sundial fast 1 min 0 s", "subtract 1 min 0 s"},
-      {0.004, "0 s", "0 s"},
+      {16.42, "+16m25s"}, {-14.1667, "\u221214m10s"}, {-0.5, "\u22120m30s"},
+      {59.6 / 60, "+1m00s"}, {0.004, "0m00s"},     {-0.006, "0m00s"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(eot_entry_text(c.minutes, EOT_TABLE_APPARENT), c.apparent) << c.minutes;
-    EXPECT_EQ(eot_entry_text(c.minutes, EOT_TABLE_CLOCK), c.clock) << c.minutes;
-  }
+  for (const auto& c : cases) EXPECT_EQ(signed_minutes_seconds_text(c.minutes), c.text) << c.minutes;
 }
 
 // 36 rows on the 1st, 11th and 21st; the local noon of a site far west is some hours
