@@ -2,6 +2,7 @@
 // Exit status: 0 done, 1 the file could not be written, 2 a problem with the command line.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ void report(const char* kind, const std::string& message) {
   std::fprintf(stderr, "%s: %s%s\n", program, kind, message.c_str());
 }
 
+int current_year() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return utc.tm_year + 1900;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,7 +42,9 @@ int main(int argc, char** argv) {
       {"meridian", "", nullptr}, {"dst", "", nullptr},       {"lines", "", nullptr},
       {"numerals", "", nullptr}, {"shape", "", nullptr},     {"size", "", nullptr},
       {"paper", "", nullptr},    {"grid", "", nullptr},      {"gnomon-thickness", "", nullptr},
-      {"output", "", nullptr},   {"dpi", "", nullptr}};
+      {"output", "", nullptr},   {"dpi", "", nullptr},       {"year", "", nullptr},
+      {"eot-table", "", nullptr}, {"eot-graph", "", nullptr}, {"nodus-height", "", nullptr},
+      {"date-lines", "", nullptr}, {"mean-time", "", nullptr}};
   const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S",
                         "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
                         "legal time as hours from UTC: +1, -5, +5:30, +5.75",
@@ -48,7 +58,14 @@ int main(int argc, char** argv) {
                         "a square grid of this pitch in mm over the plate",
                         "thickness of the gnomon in mm (default 0)",
                         "the file to write: .svg, .pdf, .png or .json",
-                        "resolution of a PNG in dots per inch (default 150)"};
+                        "resolution of a PNG in dots per inch (default 150)",
+                        "year of the equation of time and the dates, 1900..2100 (default: this year)",
+                        "the table: apparent (sundial fast/slow) or clock (default: what to add)",
+                        "a graph of the equation of time over the year, below the template",
+                        "height of the nodus above the plate in mm (default: the largest that "
+                        "keeps the winter solstice on the plate, with date lines or --mean-time)",
+                        "none, solstices or zodiac (default solstices with a nodus)",
+                        "clock-time lines as the nodus's figures of eight (legal time directly)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::string name =
         slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
@@ -57,6 +74,7 @@ int main(int argc, char** argv) {
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   slots[4].option->expected(0, 1);  // a bare --dst
+  for (int flag : {16, 19}) slots[flag].option->expected(0);
   for (int required : {0, 1, 12}) slots[required].option->required();
   try {
     app.parse(argc, argv);
@@ -66,9 +84,11 @@ int main(int argc, char** argv) {
     report("", e.what());
     return 2;
   }
-  std::vector<plate::option_text> texts;
+  // The year is this year unless given: put first, a --year given later wins.
+  std::vector<plate::option_text> texts = {{"year", std::to_string(current_year())}};
   for (const option_slot& slot : slots)
-    if (slot.option->count() > 0) texts.push_back({slot.name, slot.text});
+    if (slot.option->count() > 0)  // a flag is there or not: CLI11 gives it the text "true"
+      texts.push_back({slot.name, slot.option->get_expected_max() == 0 ? "" : slot.text});
   plate::options_result read = plate::read_plate_options(texts);
   if (!read.error.empty()) {
     report("", read.error);

@@ -218,12 +218,72 @@ std::string read_sizes(const reading& r, plate_options& o) {
   return error;
 }
 
+std::string read_year(const reading& r, plate_options& o) {
+  if (!given(r, "year")) return "";
+  const std::string& text = text_of(r, "year");
+  double year = 0;
+  if (!read_number(text, year) || year != std::trunc(year) || year < 1900 || year > 2100)
+    return "--year: " + quoted(text) + " is not a year from 1900 to 2100";
+  o.year = static_cast<int>(year);
+  return "";
+}
+
+std::string read_flag(const reading& r, const char* name, bool& value) {
+  if (!given(r, name)) return "";
+  if (!text_of(r, name).empty())
+    return std::string("--") + name + ": takes no value, not " + quoted(text_of(r, name));
+  value = true;
+  return "";
+}
+
+// A nodus is wanted with --nodus-height, --mean-time or date lines; without a height the
+// plate chooses one from the winter-solstice noon shadow, which needs that sun to rise.
+std::string read_nodus(const reading& r, plate_options& o) {
+  std::string error;
+  auto choice = [&](const char* name, auto choices, auto& value) {
+    if (error.empty() && given(r, name))
+      error = read_choice(name, text_of(r, name), choices, value);
+  };
+  choice("eot-table",
+         std::vector<std::pair<const char*, eot_table_kind>>{{"apparent", EOT_TABLE_APPARENT},
+                                                             {"clock", EOT_TABLE_CLOCK}},
+         o.eot_table);
+  choice("date-lines",
+         std::vector<std::pair<const char*, date_line_set>>{{"none", DATE_LINES_NONE},
+                                                            {"solstices", DATE_LINES_SOLSTICES},
+                                                            {"zodiac", DATE_LINES_ZODIAC}},
+         o.date_lines);
+  if (error.empty()) error = read_flag(r, "eot-graph", o.eot_graph);
+  if (error.empty()) error = read_flag(r, "mean-time", o.mean_time);
+  if (error.empty() && given(r, "nodus-height"))
+    error = read_length("nodus-height", text_of(r, "nodus-height"), false, o.nodus_height_mm);
+  if (error.empty() && o.nodus_height_mm > o.size_mm)
+    error = "--nodus-height: " + text_of(r, "nodus-height") + " mm is more than the plate's size";
+  if (!error.empty()) return error;
+  const char* wants = o.mean_time ? "mean-time" : o.date_lines != DATE_LINES_NONE ? "date-lines"
+                                                                                   : nullptr;
+  if (o.nodus_height_mm == 0 && wants) {
+    if (largest_nodus_height_mm(o.latitude_deg, 1) == 0)
+      return std::string("--") + wants + ": at latitude " + number_text(o.latitude_deg) +
+             " the winter-solstice sun stays below the horizon at noon, so no nodus height"
+             " can be chosen: give --nodus-height";
+    o.nodus_automatic = true;
+  }
+  bool nodus = o.nodus_height_mm > 0 || o.nodus_automatic;
+  if (nodus && !given(r, "date-lines")) o.date_lines = DATE_LINES_SOLSTICES;
+  // Figures of eight half an hour apart run into one another: whole hours unless asked.
+  if (o.mean_time && !given(r, "lines")) o.lines = LINES_HOURS;
+  return "";
+}
+
 }  // namespace
 
 options_result read_plate_options(const std::vector<option_text>& texts) {
   static const char* const known[] = {"latitude", "longitude",        "zone",   "meridian", "dst",
                                       "lines",    "numerals",         "shape",  "size",     "paper",
-                                      "grid",     "gnomon-thickness", "output", "dpi"};
+                                      "grid",     "gnomon-thickness", "output", "dpi",
+                                      "year",     "eot-table",        "eot-graph", "nodus-height",
+                                      "date-lines", "mean-time"};
   reading r;
   options_result result;
   for (const auto& [name, text] : texts) {
@@ -238,7 +298,7 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
     o.output_path = text_of(r, "output");
     error = read_format(o.output_path, o.format);
   }
-  for (auto step : {read_site, read_time, read_drawing, read_sizes})
+  for (auto step : {read_site, read_time, read_drawing, read_sizes, read_year, read_nodus})
     if (error.empty()) error = step(r, o);
   result.error = error;
   return result;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "plate/almanac.h"
+
 namespace plate {
 
 enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON };
@@ -32,6 +34,15 @@ struct plate_options {
   int dpi = 150;
   std::string output_path;  // empty when not given (the web form has none)
   plate_format format = FORMAT_SVG;
+  // The sun: the year of the equation of time and the dates (the command line gives the
+  // current year when --year is not given), the table and graph, the nodus.
+  int year = 2026;
+  eot_table_kind eot_table = EOT_TABLE_CLOCK;
+  bool eot_graph = false;
+  double nodus_height_mm = 0;     // 0: no nodus
+  bool nodus_automatic = false;   // a nodus is wanted, its height chosen by the plate
+  date_line_set date_lines = DATE_LINES_NONE;
+  bool mean_time = false;  // clock-time lines as the nodus's figures of eight
 };
 
 // One option as typed: its long name without dashes and its text ("" for a bare flag).
