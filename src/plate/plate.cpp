@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "plate/geometry.h"
+#include "plate/nodus.h"
+#include "plate/plate_sun.h"
 
 namespace plate {
 
@@ -161,6 +163,12 @@ point along(point p, point u, double distance_mm) {
 point direction(const layout& l, double bearing_deg) {
   double b = radians(bearing_deg);
   return {l.sign * std::sin(b), -l.sign * std::cos(b)};
+}
+
+// What the sun's parts need of the layout.
+sun_frame frame_of(const layout& l) {
+  const double* b = l.scene.data.bounds;
+  return {l.o, l.sign, l.foot, {b[0], b[1], b[2], b[3]}, l.centre, l.label_mm, l.note_mm};
 }
 
 // ---- lines ------------------------------------------------------------------------
@@ -326,6 +334,11 @@ std::vector<std::string> plate_note_lines(const layout& l) {
     lines.push_back("inner numbers: summer time");
   }
   lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
+  double nodus = l.scene.data.nodus_height_mm;
+  if (nodus > 0)
+    lines.push_back(format("nodus %.1f mm high", nodus) +
+                    (o.nodus_automatic ? " (winter solstice on the plate)" : ""));
+  if (o.mean_time) lines.push_back("figures of eight: clock time");
   lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
   lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
                                             : "not magnetic; gnomon on the ring");
@@ -415,10 +428,22 @@ void draw_grid(layout& l) {
   }
 }
 
+// With --mean-time a clock time's line is the nodus's figure of eight through the year.
+shape figure_of_eight(const hour_line& line) {
+  shape s = polyline_shape(line.points, false, line.time.substr(3) == "00" ? 0.45 : 0.25);
+  s.breaks = line.breaks;
+  s.id = "line-" + line.time.substr(0, 2) + line.time.substr(3);
+  return s;
+}
+
 // Each hour line from its origin to the edge, broken where numbers and notes stand.
 void draw_hour_lines(layout& l) {
   layer& lines = layer_named(l.scene, "hour-lines");
   for (const hour_line& line : l.scene.data.lines) {
+    if (l.o.mean_time) {
+      if (!line.points.empty()) lines.shapes.push_back(figure_of_eight(line));
+      continue;
+    }
     std::vector<std::pair<double, double>> gaps;
     double t0, t1;
     for (const box& k : l.keep_out)
@@ -456,6 +481,12 @@ void size_gnomon(layout& l) {
   d.gnomon_base_mm = 0.5 * (d.meridian_from.y - d.meridian_to.y);
   d.gnomon_shortened = d.gnomon_base_mm * slope > longest;
   if (d.gnomon_shortened) d.gnomon_base_mm = longest / slope;
+  // The nodus is a point of the style: the gnomon reaches at least that far.
+  double nodus_along = nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm);
+  if (d.nodus_height_mm > 0 && d.gnomon_base_mm < nodus_along) {
+    d.gnomon_base_mm = nodus_along;
+    d.gnomon_shortened = false;
+  }
   d.gnomon_height_mm = d.gnomon_base_mm * slope;
 }
 
@@ -474,6 +505,10 @@ std::vector<std::string> template_note_lines(const layout& l) {
   if (l.o.gnomon_thickness_mm > 0)
     lines.push_back(
         format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
+  if (d.nodus_height_mm > 0)
+    lines.push_back(format("The nodus: a notch or bead on the style %.1f mm above", d.nodus_height_mm) +
+                    format(" the base, %.1f mm from the foot.",
+                           nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)));
   lines.push_back("Printed at true scale, the bar below is 50 mm long:");
   return lines;
 }
@@ -508,6 +543,7 @@ void draw_template(layout& l) {
                      false, 0.2),
       t);
   add(text_shape("foot", {a.x - 1, a.y + 0.36 * size}, size, ALIGN_RIGHT), t);
+  add_nodus_to_template(frame_of(l), a, l.scene);
   add(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size,
                  ALIGN_LEFT),
       t);
@@ -524,6 +560,39 @@ void draw_template(layout& l) {
   add(line_shape({x, y}, {x + 50, y}, 0.3), notes);
   for (double end : {x, x + 50}) add(line_shape({end, y - 1.5}, {end, y + 1.5}, 0.3), notes);
   l.scene.height_mm = std::max(y + 1.5, a.y + 1.4 * size) + sheet_margin_mm;
+}
+
+// ---- the sun -----------------------------------------------------------------------
+
+// The equation of time for the JSON, then the nodus with its date lines and figures of
+// eight, once the foot is placed.
+void add_sun(layout& l) {
+  plate_data& d = l.scene.data;
+  d.equation_of_time = daily_equation_of_time(l.o.year);
+  sun_frame f = frame_of(l);
+  d.nodus_height_mm = nodus_height_for(f);
+  if (d.nodus_height_mm <= 0) return;
+  d.nodus_foot = {l.foot.x, l.foot.y - nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)};
+  add_date_lines(f, l.scene);
+  if (l.o.mean_time) add_mean_time_points(f, l.scene);
+}
+
+// The table goes as low on the plate as the numbers and the meridian's word leave room,
+// centred under the foot; the hour lines break around it and the notes keep clear of it.
+void place_eot_table(layout& l) {
+  sun_frame f = frame_of(l);
+  point size = eot_table_size(f);
+  box b{l.foot.x - size.x / 2, 0, l.foot.x + size.x / 2, 0};
+  for (double bottom = l.plate.y1 - 2; bottom - size.y > l.plate.y0; bottom -= 1) {
+    b.y0 = bottom - size.y, b.y1 = bottom;
+    bool clear = true;
+    for (point corner : {point{b.x0, b.y0}, point{b.x1, b.y0}, point{b.x0, b.y1}, point{b.x1, b.y1}})
+      clear = clear && inside_plate(l, corner, 1);
+    for (const box& k : l.keep_out) clear = clear && !overlap(b, k, 0.5);
+    if (clear) break;
+  }
+  add_eot_table(f, {b.x0, b.y0}, l.scene);
+  l.keep_out.push_back(b);
 }
 
 // ---- the PDF's pages ----------------------------------------------------------------
@@ -572,23 +641,35 @@ plate_scene make_plate(const plate_options& options) {
   l.label_mm = 0.03 * s;
   l.note_mm = 0.017 * s;
   l.scene.width_mm = s + 2 * sheet_margin_mm;
-  for (const char* name :
-       {"outline", "grid", "hour-lines", "meridian", "labels", "notes", "gnomon-template"})
-    if (options.grid_mm > 0 || std::string(name) != "grid") layer_named(l.scene, name);
+  bool nodus = options.nodus_height_mm > 0 || options.nodus_automatic;
+  for (const char* name : {"outline", "grid", "hour-lines", "meridian", "date-lines", "nodus",
+                           "labels", "notes", "equation-of-time", "gnomon-template"}) {
+    std::string n = name;
+    if ((n == "grid" && options.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus))
+      continue;
+    layer_named(l.scene, name);
+  }
   find_lines(l);
   place_foot(l);
   end_lines(l);
   plate_data& d = l.scene.data;
   d.bounds[0] = l.plate.x0, d.bounds[1] = l.plate.y0, d.bounds[2] = l.plate.x1,
   d.bounds[3] = l.plate.y1;
+  add_sun(l);
   size_gnomon(l);
   draw_outline(l);
   draw_grid(l);
   place_numbers(l);
   draw_meridian(l);
+  place_eot_table(l);
   draw_plate_notes(l);
   draw_hour_lines(l);
   draw_template(l);
+  if (options.eot_graph) {
+    double bottom = add_eot_graph(frame_of(l), {l.plate.x0, l.scene.height_mm - sheet_margin_mm},
+                                  l.scene);
+    l.scene.height_mm = bottom + sheet_margin_mm;
+  }
   plan_pdf(l);
   if (std::fabs(options.latitude_deg) < 10)
     l.scene.warnings.push_back(

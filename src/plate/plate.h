@@ -8,9 +8,11 @@
 // southern one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "plate/almanac.h"
 #include "plate/options.h"
 
 namespace plate {
@@ -32,6 +34,8 @@ struct shape {
   // SHAPE_CIRCLE and SHAPE_TEXT: the centre, or the text's anchor on its baseline.
   std::vector<point> points;
   bool closed = false;      // SHAPE_POLYLINE: back to the first vertex
+  // SHAPE_POLYLINE: indices of the vertices that start a new run (a curve cut by the edge).
+  std::vector<std::size_t> breaks;
   double radius_mm = 0;     // SHAPE_CIRCLE
   double stroke_mm = 0.3;   // lines, polylines and circles
   double gray = 0;          // 0 black .. 1 white, for strokes and text
@@ -43,7 +47,8 @@ struct shape {
 };
 
 struct layer {
-  std::string name;  // outline, grid, hour-lines, meridian, labels, notes, gnomon-template
+  std::string name;  // outline, grid, hour-lines, meridian, date-lines, nodus, labels, notes,
+                     // equation-of-time, gnomon-template
   std::vector<shape> shapes;
 };
 
@@ -53,6 +58,20 @@ struct hour_line {
   point from, to;            // foot (or the gnomon's edge) to the plate's edge
   std::string label;         // whole hours: the number drawn; else empty
   std::string summer_label;  // --dst both: the summer-time number
+  // --mean-time: the nodus's figure of eight at this clock time, a point for each day it
+  // falls on the plate, with its date; breaks as in shape.
+  std::vector<point> points;
+  std::vector<calendar_date> dates;
+  std::vector<std::size_t> breaks;
+};
+
+// A date line: the nodus's shadow through a day on which the sun has that declination.
+struct declination_line_data {
+  std::string name;  // "june-solstice", "equinoxes", ...
+  double declination_deg;
+  std::vector<calendar_date> dates;
+  std::vector<point> points;  // on the plate, over the hours the sun is up
+  std::vector<std::size_t> breaks;
 };
 
 struct plate_data {
@@ -62,6 +81,10 @@ struct plate_data {
   std::vector<hour_line> lines;
   double style_angle_deg, gnomon_base_mm, gnomon_height_mm;
   bool gnomon_shortened;
+  double nodus_height_mm;  // 0 without a nodus
+  point nodus_foot;        // the point of the plate straight below the nodus
+  std::vector<declination_line_data> declination_lines;
+  std::vector<eot_row> equation_of_time;  // every day of the year at 12:00 UTC
 };
 
 // One page of the PDF: its size and where each block of the sheet goes on it.

@@ -47,7 +47,14 @@ void draw_shape(cairo_t* cr, const shape& s) {
       }
       break;
     case SHAPE_POLYLINE:
-      for (std::size_t i = 0; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
+      for (std::size_t i = 0, next = 0; i < p.size(); ++i) {
+        if (next < s.breaks.size() && s.breaks[next] == i) {
+          cairo_move_to(cr, p[i].x, p[i].y);  // a new run
+          ++next;
+        } else {
+          cairo_line_to(cr, p[i].x, p[i].y);
+        }
+      }
       if (s.closed) cairo_close_path(cr);
       break;
     case SHAPE_CIRCLE:

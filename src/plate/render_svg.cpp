@@ -68,7 +68,23 @@ std::string line_element(const shape& s) {
   return "<path" + id_attribute(s) + " d=\"" + d + "\"" + stroke(s) + "/>";
 }
 
+// A polyline cut into runs: one path, a move at the start of each run.
+std::string runs_element(const shape& s) {
+  std::string d;
+  for (std::size_t i = 0, next = 0; i < s.points.size(); ++i) {
+    bool starts = i == 0 || (next < s.breaks.size() && s.breaks[next] == i);
+    if (starts && i > 0) ++next;
+    if (!d.empty()) d += ' ';
+    d += starts ? 'M' : 'L';
+    d += number(s.points[i].x);
+    d += ' ';
+    d += number(s.points[i].y);
+  }
+  return "<path" + id_attribute(s) + " d=\"" + d + "\"" + stroke(s) + "/>";
+}
+
 std::string polyline_element(const shape& s) {
+  if (!s.breaks.empty()) return runs_element(s);
   std::string points;
   for (const point& p : s.points) {
     if (!points.empty()) points += ' ';

@@ -186,13 +186,19 @@ TEST(Scene, GnomonRisesAtTheStyleAngleAndStaysReasonablyLow) {
 TEST(Scene, LayersAreNamedForCuttersAndCad) {
   plate_scene plain = make_plate(london());
   plate_scene gridded = make_plate(london({{"grid", "10"}}));
-  std::vector<std::string> names, gridded_names;
+  plate_scene nodus = make_plate(london({{"nodus-height", "30"}}));
+  std::vector<std::string> names, gridded_names, nodus_names;
   for (const layer& l : plain.layers) names.push_back(l.name);
   for (const layer& l : gridded.layers) gridded_names.push_back(l.name);
+  for (const layer& l : nodus.layers) nodus_names.push_back(l.name);
   EXPECT_EQ(names, (std::vector<std::string>{"outline", "hour-lines", "meridian", "labels", "notes",
-                                             "gnomon-template"}));
-  EXPECT_EQ(gridded_names, (std::vector<std::string>{"outline", "grid", "hour-lines", "meridian",
-                                                     "labels", "notes", "gnomon-template"}));
+                                             "equation-of-time", "gnomon-template"}));
+  EXPECT_EQ(gridded_names,
+            (std::vector<std::string>{"outline", "grid", "hour-lines", "meridian", "labels",
+                                      "notes", "equation-of-time", "gnomon-template"}));
+  EXPECT_EQ(nodus_names, (std::vector<std::string>{"outline", "hour-lines", "meridian",
+                                                   "date-lines", "nodus", "labels", "notes",
+                                                   "equation-of-time", "gnomon-template"}));
   // One element per line, named by its standard time.
   const layer& lines = plain.layers[1];
   ASSERT_EQ(lines.shapes.size(), plain.data.lines.size());
