@@ -87,8 +87,12 @@ int main(int argc, char** argv) {
   // The year is this year unless given: put first, a --year given later wins.
   std::vector<plate::option_text> texts = {{"year", std::to_string(current_year())}};
   for (const option_slot& slot : slots)
-    if (slot.option->count() > 0)  // a flag is there or not: CLI11 gives it the text "true"
-      texts.push_back({slot.name, slot.option->get_expected_max() == 0 ? "" : slot.text});
+    if (slot.option->count() > 0) {
+      // CLI11 gives a bare flag the text "true" and keeps a value given with '=', which
+      // read_plate_options refuses.
+      bool bare_flag = slot.option->get_expected_max() == 0 && slot.text == "true";
+      texts.push_back({slot.name, bare_flag ? "" : slot.text});
+    }
   plate::options_result read = plate::read_plate_options(texts);
   if (!read.error.empty()) {
     report("", read.error);
