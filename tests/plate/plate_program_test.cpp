@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,22 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},
       {with(london, {"--size", "100", "--size", "0", "-o", "dial.svg"}),
        "--size"},  // the last one counts
+      {with(london, {"--nodus-height", "0", "-o", "dial.svg"}), "--nodus-height"},
+      {with(london, {"--nodus-height", "-20", "-o", "dial.svg"}), "--nodus-height"},
+      {with(london, {"--nodus-height", "high", "-o", "dial.svg"}), "--nodus-height"},
+      {with(london, {"--nodus-height", "500", "-o", "dial.svg"}), "--nodus-height"},
+      // Beyond 66.56 degrees the winter-solstice sun does not rise at noon: no nodus height
+      // can be chosen for date lines or figures of eight.
+      {{"--latitude", "70.66N", "--longitude", "23.68E", "--mean-time", "-o", "dial.svg"},
+       "--mean-time"},
+      {{"--latitude", "78.2N", "--longitude", "15.6E", "--date-lines", "zodiac", "-o", "dial.svg"},
+       "--date-lines"},
+      {with(london, {"--date-lines", "weekly", "-o", "dial.svg"}), "--date-lines"},
+      {with(london, {"--eot-table", "sideways", "-o", "dial.svg"}), "--eot-table"},
+      {with(london, {"--year", "1899", "-o", "dial.svg"}), "--year"},
+      {with(london, {"--year", "2101", "-o", "dial.svg"}), "--year"},
+      {with(london, {"--year", "2026.5", "-o", "dial.svg"}), "--year"},
+      {with(london, {"--mean-time=yes", "-o", "dial.svg"}), "--mean-time"},
   };
   std::string dir = plate_temp_dir();
   plate_write_file(dir + "/dial.svg", "old");
@@ -149,6 +166,28 @@ TEST(Program, SameOptionsGiveTheSameBytes) {
     ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", files[i], "--dpi", "30"}), dir).status, 0);
     EXPECT_EQ(plate_read_file(dir + "/" + files[i]), first[i]) << files[i];
   }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// With the sun's options too, and the year given: the same bytes on every run. Without
+// --year the year is this year's.
+TEST(Program, SunPlateGivesTheSameBytesAndDefaultsToThisYear) {
+  std::string dir = plate_temp_dir();
+  std::vector<std::string> sun = with(london, {"--nodus-height", "30", "--date-lines", "zodiac",
+                                               "--mean-time", "--eot-graph", "--year", "2030"});
+  for (const char* file : {"sun.svg", "sun.pdf", "sun.png", "sun.json"}) {
+    ASSERT_EQ(run_in(PLATE_PROGRAM, with(sun, {"-o", file, "--dpi", "30"}), dir).status, 0);
+    std::string first = plate_read_file(dir + "/" + file);
+    ASSERT_EQ(run_in(PLATE_PROGRAM, with(sun, {"-o", file, "--dpi", "30"}), dir).status, 0);
+    EXPECT_EQ(plate_read_file(dir + "/" + file), first) << file;
+  }
+  EXPECT_NE(plate_read_file(dir + "/sun.json").find("\"year\": 2030"), std::string::npos);
+  ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", "now.json"}), dir).status, 0);
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::string year = "\"year\": " + std::to_string(utc.tm_year + 1900);
+  EXPECT_NE(plate_read_file(dir + "/now.json").find(year), std::string::npos) << year;
   std::system(("rm -rf " + dir).c_str());
 }
 

@@ -1,0 +1,321 @@
+// The sun on the plate: the nodus and its date lines, the figures of eight, the table of
+// the equation of time, as the scene, the JSON and the drawings have them.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <regex>
+#include <string>
+
+#include "plate/nodus.h"
+#include "plate/render.h"
+
+using namespace plate;
+
+namespace {
+
+constexpr double rad_per_deg = std::numbers::pi / 180;
+
+plate_options options_of(std::vector<option_text> texts) {
+  texts.push_back({"year", "2026"});
+  options_result read = read_plate_options(texts);
+  EXPECT_EQ(read.error, "");
+  return read.options;
+}
+
+std::vector<option_text> london(std::vector<option_text> more) {
+  more.insert(more.begin(), {{"latitude", "51.5N"}, {"longitude", "0.12W"}, {"zone", "0"}});
+  return more;
+}
+
+std::vector<option_text> sydney(std::vector<option_text> more) {
+  more.insert(more.begin(), {{"latitude", "33.87S"}, {"longitude", "151.21E"}, {"zone", "+10"}});
+  return more;
+}
+
+// A sheet point in the nodus frame: toward the elevated pole is up the sheet, east is
+// right north of the equator and left south of it.
+dial_point in_nodus_frame(const plate_options& o, const plate_data& d, point p) {
+  double east_sign = o.latitude_deg >= 0 ? 1 : -1;
+  return {d.nodus_foot.y - p.y, east_sign * (p.x - d.nodus_foot.x)};
+}
+
+const declination_line_data& line_named(const plate_data& d, const std::string& name) {
+  for (const declination_line_data& line : d.declination_lines)
+    if (line.name == name) return line;
+  ADD_FAILURE() << "no date line " << name;
+  return d.declination_lines.front();
+}
+
+// Where the polyline crosses the noon line (x of the foot), by linear interpolation.
+double noon_y(const std::vector<point>& points, double noon_x) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    point a = points[i], b = points[i + 1];
+    if ((a.x - noon_x) * (b.x - noon_x) <= 0 && a.x != b.x)
+      return a.y + (noon_x - a.x) / (b.x - a.x) * (b.y - a.y);
+  }
+  ADD_FAILURE() << "the line does not cross the noon line";
+  return 0;
+}
+
+// At noon the nodus's shadow lies h tan(|phi| - d) beyond the nodus foot, d the sun's
+// declination toward the elevated pole: 23.44 on the local summer solstice, 0 on the
+// equinoxes, -23.44 on the winter solstice. The nodus foot is h / tan|phi| up the noon
+// line from the gnomon's foot.
+TEST(SunPlate, NoonPointsOfTheSolsticeAndEquinoxLines) {
+  struct {
+    const char* name;
+    std::vector<option_text> texts;
+    const char* summer;
+    const char* winter;
+  } const cases[] = {
+      {"London", london({{"nodus-height", "20"}}), "june-solstice", "december-solstice"},
+      {"Sydney", sydney({{"nodus-height", "25"}, {"shape", "circle"}}), "december-solstice",
+       "june-solstice"},
+  };
+  for (const auto& c : cases) {
+    plate_options o = options_of(c.texts);
+    plate_data d = make_plate(o).data;
+    double phi = std::abs(o.latitude_deg), h = d.nodus_height_mm;
+    ASSERT_EQ(h, std::stod(c.texts[3].second)) << c.name;
+    EXPECT_NEAR(d.nodus_foot.x, d.foot.x, 1e-9) << c.name;
+    EXPECT_NEAR(d.foot.y - d.nodus_foot.y, h / std::tan(phi * rad_per_deg), 1e-9) << c.name;
+    struct {
+      const char* line;
+      double toward_pole_deg;
+    } const lines[] = {{c.summer, 23.44}, {"equinoxes", 0}, {c.winter, -23.44}};
+    for (const auto& l : lines) {
+      double beyond = d.nodus_foot.y - noon_y(line_named(d, l.line).points, d.foot.x);
+      EXPECT_NEAR(beyond, h * std::tan((phi - l.toward_pole_deg) * rad_per_deg), 0.01)
+          << c.name << " " << l.line;
+    }
+  }
+}
+
+// Every point of every date line, taken back through the nodus, gives the line's
+// declination, and lies on the plate; a line is drawn with its dates beside it.
+TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
+  const std::vector<option_text> cases[] = {
+      london({{"nodus-height", "25"}, {"date-lines", "zodiac"}}),
+      sydney({{"nodus-height", "30"}, {"date-lines", "zodiac"}, {"shape", "circle"}}),
+      {{"latitude", "60N"}, {"longitude", "25E"}, {"zone", "+2"}, {"date-lines", "zodiac"}},
+  };
+  for (const auto& texts : cases) {
+    plate_options o = options_of(texts);
+    plate_scene scene = make_plate(o);
+    const plate_data& d = scene.data;
+    ASSERT_EQ(d.declination_lines.size(), 7u) << o.latitude_deg;
+    double cx = (d.bounds[0] + d.bounds[2]) / 2, cy = (d.bounds[1] + d.bounds[3]) / 2;
+    int drawn = 0;
+    for (const declination_line_data& line : d.declination_lines) {
+      for (const point& p : line.points) {
+        sun_direction sun = nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm,
+                                             in_nodus_frame(o, d, p));
+        EXPECT_NEAR(sun.declination_deg, line.declination_deg, 0.01)
+            << o.latitude_deg << " " << line.name;
+        if (o.shape == PLATE_CIRCLE)
+          EXPECT_LE(std::hypot(p.x - cx, p.y - cy), o.size_mm / 2 + 1e-6) << line.name;
+        else
+          EXPECT_TRUE(p.x >= d.bounds[0] - 1e-6 && p.x <= d.bounds[2] + 1e-6 &&
+                      p.y >= d.bounds[1] - 1e-6 && p.y <= d.bounds[3] + 1e-6)
+              << line.name;
+      }
+      if (line.points.empty()) continue;
+      ++drawn;
+      std::string label = std::to_string(line.dates[0].day) + " ";
+      bool labelled = false;
+      for (const layer& l : scene.layers)
+        if (l.name == "date-lines")
+          for (const shape& s : l.shapes)
+            labelled = labelled || (s.kind == SHAPE_TEXT && s.text.rfind(label, 0) == 0);
+      EXPECT_TRUE(labelled) << o.latitude_deg << " " << line.name;
+    }
+    EXPECT_GE(drawn, 5) << o.latitude_deg;
+  }
+}
+
+// A figure of eight is the nodus's shadow at its clock time on each day: taken back through
+// the nodus, its point of November 3 gives the sun's hour angle then, longitude and equation
+// of time included. The sundial is fast then, the sun already past the meridian: the point
+// lies east of the noon line, right of it at London and left of it at Sydney.
+TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
+  struct {
+    const char* name;
+    std::vector<option_text> texts;
+    calendar_date utc_date;
+    double utc_hours;  // of 12:00 standard time on November 3
+    double east_x_sign;
+  } const cases[] = {
+      {"London", london({{"mean-time", ""}}), {2026, 11, 3}, 12, 1},
+      {"Sydney", sydney({{"mean-time", ""}}), {2026, 11, 3}, 2, -1},
+  };
+  for (const auto& c : cases) {
+    plate_options o = options_of(c.texts);
+    plate_data d = make_plate(o).data;
+    const hour_line* noon = nullptr;
+    for (const hour_line& line : d.lines) {
+      ASSERT_EQ(line.points.size(), line.dates.size()) << c.name << " " << line.time;
+      if (line.time == "12:00") noon = &line;
+    }
+    ASSERT_NE(noon, nullptr) << c.name;
+    ASSERT_EQ(noon->points.size(), 365u) << c.name << ": the noon figure lies on the plate";
+    std::size_t november_3 = 306;
+    EXPECT_EQ(noon->dates[november_3].month, 11);
+    EXPECT_EQ(noon->dates[november_3].day, 3);
+    point p = noon->points[november_3];
+    sun_state sun = sun_at_utc(c.utc_date, c.utc_hours);
+    sun_direction back =
+        nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm, in_nodus_frame(o, d, p));
+    double expected = 15 * (c.utc_hours - 12) + o.longitude_deg + sun.equation_of_time_min / 4;
+    EXPECT_NEAR(back.hour_angle_deg, std::remainder(expected, 360), 0.001) << c.name;
+    EXPECT_NEAR(back.declination_deg, sun.declination_deg, 0.001) << c.name;
+    EXPECT_GT(c.east_x_sign * (p.x - d.foot.x), 0) << c.name;
+  }
+}
+
+// With no --nodus-height the nodus is the highest whole millimetre that keeps the winter
+// solstice's noon shadow inside the ring of hour numbers; the gnomon reaches it.
+TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
+  const std::vector<option_text> cases[] = {
+      london({{"date-lines", "solstices"}}),
+      london({{"mean-time", ""}, {"shape", "circle"}, {"size", "120"}}),
+      sydney({{"date-lines", "zodiac"}}),
+      {{"latitude", "64N"}, {"longitude", "22W"}, {"zone", "0"}, {"mean-time", ""}},
+  };
+  for (const auto& texts : cases) {
+    plate_options o = options_of(texts);
+    ASSERT_TRUE(o.nodus_automatic) << o.latitude_deg;
+    plate_data d = make_plate(o).data;
+    double phi = std::abs(o.latitude_deg), h = d.nodus_height_mm;
+    EXPECT_EQ(h, std::floor(h)) << o.latitude_deg;
+    double winter_noon_y = d.nodus_foot.y - h * std::tan((phi + 23.44) * rad_per_deg);
+    double below_top = winter_noon_y - d.bounds[1], ring = 0.03 * o.size_mm;
+    EXPECT_GT(below_top, ring) << o.latitude_deg;
+    EXPECT_LT(below_top, ring + 3 + (1 / std::tan(phi * rad_per_deg) +
+                                     std::tan((phi + 23.44) * rad_per_deg)))
+        << o.latitude_deg << ": a millimetre more would not fit";
+    EXPECT_GE(d.gnomon_height_mm, h) << o.latitude_deg;
+  }
+  plate_options tall = options_of(london({{"nodus-height", "80"}}));
+  plate_data d = make_plate(tall).data;
+  EXPECT_NEAR(d.gnomon_height_mm, 80, 1e-9) << "the gnomon grows to carry a high nodus";
+}
+
+// The table: its sense in words, and the year's extremes with their signs, the clock's
+// correction being the equation of time turned round.
+TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
+  struct {
+    const char* kind;
+    const char* sense;
+    const char* november;  // the start of the November 1 cell (the sundial 16 min fast)
+    const char* february;  // of the February 11 cell (14 min slow)
+  } const cases[] = {
+      {"clock", "add to the sundial for clock time", "\u221216m", "+14m"},
+      {"apparent", "sundial fast (+) or slow (\u2212)", "+16m", "\u221214m"},
+  };
+  for (const auto& c : cases) {
+    plate_scene scene = make_plate(options_of(london({{"eot-table", c.kind}})));
+    std::vector<std::string> cells;
+    bool titled = false;
+    for (const layer& l : scene.layers) {
+      if (l.name != "equation-of-time") continue;
+      for (const shape& s : l.shapes) {
+        titled = titled || s.text.find(c.sense) != std::string::npos;
+        if (std::regex_match(s.text, std::regex("(\\+|\u2212)?\\d+m\\d\\ds"))) cells.push_back(s.text);
+        const double* b = scene.data.bounds;
+        EXPECT_TRUE(s.points[0].x > b[0] && s.points[0].x < b[2] && s.points[0].y > b[1] &&
+                    s.points[0].y < b[3])
+            << s.text << ": on the plate";
+      }
+    }
+    EXPECT_TRUE(titled) << c.kind;
+    ASSERT_EQ(cells.size(), 36u) << c.kind;
+    // Rows: the 1st, 11th and 21st, January to June, then July to December.
+    EXPECT_EQ(cells[1 * 6 + 1].rfind(c.february, 0), 0u) << cells[1 * 6 + 1];
+    EXPECT_EQ(cells[18 + 0 * 6 + 4].rfind(c.november, 0), 0u) << cells[18 + 4];
+  }
+}
+
+// The JSON's keys as documented: the equation of time of every day at 12:00 UTC, the
+// nodus, the date lines with points and dates, and points and dates on the clock's lines.
+TEST(SunPlate, JsonHoldsTheSun) {
+  plate_options o = options_of(london({{"date-lines", "zodiac"}, {"mean-time", ""}}));
+  nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
+  EXPECT_EQ(json["year"], 2026);
+  const auto& eot = json["equation_of_time"];
+  ASSERT_EQ(eot.size(), 365u);
+  EXPECT_EQ(eot[0]["date"], "2026-01-01");
+  EXPECT_EQ(eot[306]["date"], "2026-11-03");
+  EXPECT_NEAR(eot[306]["minutes"].get<double>(),
+              sun_at_utc({2026, 11, 3}, 12).equation_of_time_min, 1e-12);
+  EXPECT_NEAR(eot[306]["minutes"].get<double>(), 16.4, 0.1);
+  EXPECT_GT(json["nodus"]["height"].get<double>(), 0);
+  EXPECT_EQ(json["nodus"]["foot"].size(), 2u);
+  ASSERT_EQ(json["declination_lines"].size(), 7u);
+  EXPECT_EQ(json["declination_lines"][3]["name"], "equinoxes");
+  EXPECT_EQ(json["declination_lines"][3]["declination"], 0.0);
+  EXPECT_EQ(json["declination_lines"][3]["dates"][0], "2026-03-20");
+  EXPECT_GT(json["declination_lines"][3]["points"].size(), 10u);
+  EXPECT_EQ(json["declination_lines"][3]["points"][0].size(), 2u);
+  for (const auto& line : json["lines"]) {
+    EXPECT_TRUE(line.contains("time") && line.contains("points") && line.contains("dates"));
+    EXPECT_EQ(line["points"].size(), line["dates"].size()) << line["time"];
+  }
+  plate_options plain = options_of(london({}));
+  nlohmann::json without = nlohmann::json::parse(render_json(make_plate(plain), plain));
+  EXPECT_EQ(without["equation_of_time"].size(), 365u);
+  EXPECT_FALSE(without.contains("nodus"));
+  EXPECT_FALSE(without.contains("declination_lines"));
+  EXPECT_FALSE(without["lines"][0].contains("points"));
+}
+
+struct png_reader {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<png_reader*>(closure);
+  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r->bytes.data() + r->at, length);
+  r->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A polyline cut into runs: each run is drawn, the gap between them is not (SVG: one path
+// with a move per run; PNG: dark on the runs, light in the gap).
+TEST(SunPlate, CutCurvesLeaveTheirGapsOpen) {
+  plate_scene scene{};
+  scene.width_mm = 40, scene.height_mm = 20;
+  shape s;
+  s.kind = SHAPE_POLYLINE;
+  s.id = "date-test";
+  s.points = {{5, 10}, {15, 10}, {25, 10}, {35, 10}};
+  s.breaks = {2};
+  s.stroke_mm = 1;
+  scene.layers.push_back({"date-lines", {s}});
+  EXPECT_NE(render_svg(scene).find("<path id=\"date-test\" d=\"M5.000 10.000 L15.000 10.000 "
+                                   "M25.000 10.000 L35.000 10.000\""),
+            std::string::npos)
+      << render_svg(scene);
+  const int dpi = 100;
+  std::string bytes = render_png(scene, dpi);
+  png_reader reader{bytes};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  auto brightness = [&](double x_mm) {
+    int x = static_cast<int>(x_mm * dpi / 25.4), y = static_cast<int>(10.0 * dpi / 25.4);
+    const unsigned char* pixel =
+        cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image) + 4 * x;
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+  };
+  EXPECT_LT(brightness(10), 100);
+  EXPECT_GT(brightness(20), 200) << "the gap is drawn over";
+  EXPECT_LT(brightness(30), 100);
+  cairo_surface_destroy(image);
+}
+
+}  // namespace
