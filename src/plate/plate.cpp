@@ -505,10 +505,12 @@ std::vector<std::string> template_note_lines(const layout& l) {
   if (l.o.gnomon_thickness_mm > 0)
     lines.push_back(
         format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
-  if (d.nodus_height_mm > 0)
-    lines.push_back(format("The nodus: a notch or bead on the style %.1f mm above", d.nodus_height_mm) +
-                    format(" the base, %.1f mm from the foot.",
+  if (d.nodus_height_mm > 0) {
+    lines.push_back("The nodus: a notch or a bead on the style,");
+    lines.push_back(format("%.1f mm high, ", d.nodus_height_mm) +
+                    format("%.1f mm along the base from the foot.",
                            nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)));
+  }
   lines.push_back("Printed at true scale, the bar below is 50 mm long:");
   return lines;
 }
@@ -575,6 +577,14 @@ void add_sun(layout& l) {
   d.nodus_foot = {l.foot.x, l.foot.y - nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)};
   add_date_lines(f, l.scene);
   if (l.o.mean_time) add_mean_time_points(f, l.scene);
+  double largest = largest_nodus_on_plate_mm(f);
+  bool shadows_drawn = l.o.date_lines != DATE_LINES_NONE || l.o.mean_time;
+  // Beyond the polar circles there is no winter-solstice noon shadow to keep.
+  if (shadows_drawn && largest > 0 && d.nodus_height_mm > largest)
+    l.scene.warnings.push_back(
+        format("--nodus-height %g mm: the winter-solstice noon shadow falls off the plate",
+               d.nodus_height_mm) +
+        format(" (%g mm or less keeps it on)", largest));
 }
 
 // The table goes as low on the plate as the numbers and the meridian's word leave room,

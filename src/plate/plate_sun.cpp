@@ -116,7 +116,10 @@ double table_row_mm(const sun_frame& f) { return 1.35 * table_text_mm(f); }
 
 double nodus_height_for(const sun_frame& f) {
   if (f.o.nodus_height_mm > 0) return f.o.nodus_height_mm;
-  if (!f.o.nodus_automatic) return 0;
+  return f.o.nodus_automatic ? largest_nodus_on_plate_mm(f) : 0;
+}
+
+double largest_nodus_on_plate_mm(const sun_frame& f) {
   double to_edge = f.o.shape == PLATE_CIRCLE
                        ? f.o.size_mm / 2 - (f.centre.y - f.foot.y)
                        : f.foot.y - f.bounds[1];

@@ -16,8 +16,12 @@ struct sun_frame {
   double label_mm, note_mm;
 };
 
-// The nodus height of the options, or when the plate chooses it the largest for which
-// the winter-solstice noon shadow stays inside the ring of hour numbers.
+// The largest nodus height for which the winter-solstice noon shadow stays inside the ring
+// of hour numbers, in whole millimetres when that leaves one; 0 where the winter-solstice
+// sun does not rise at noon.
+double largest_nodus_on_plate_mm(const sun_frame& f);
+
+// The nodus height of the options, or the largest on the plate when the plate chooses it.
 double nodus_height_for(const sun_frame& f);
 
 // The date lines and the nodus foot's mark (layers date-lines and nodus), and their data.
