@@ -566,11 +566,13 @@ void draw_template(layout& l) {
 
 // ---- the sun -----------------------------------------------------------------------
 
-// The equation of time for the JSON, then the nodus with its date lines and figures of
-// eight, once the foot is placed.
+// The equation of time of every day for the JSON and the graph (the sun at 365 instants
+// costs several times the rest of a plain plate), then the nodus with its date lines and
+// figures of eight, once the foot is placed.
 void add_sun(layout& l) {
   plate_data& d = l.scene.data;
-  d.equation_of_time = daily_equation_of_time(l.o.year);
+  if (l.o.format == FORMAT_JSON || l.o.eot_graph)
+    d.equation_of_time = daily_equation_of_time(l.o.year);
   sun_frame f = frame_of(l);
   d.nodus_height_mm = nodus_height_for(f);
   if (d.nodus_height_mm <= 0) return;

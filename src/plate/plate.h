@@ -84,7 +84,8 @@ struct plate_data {
   double nodus_height_mm;  // 0 without a nodus
   point nodus_foot;        // the point of the plate straight below the nodus
   std::vector<declination_line_data> declination_lines;
-  std::vector<eot_row> equation_of_time;  // every day of the year at 12:00 UTC
+  // Every day of the year at 12:00 UTC; for the JSON format and --eot-graph only.
+  std::vector<eot_row> equation_of_time;
 };
 
 // One page of the PDF: its size and where each block of the sheet goes on it.

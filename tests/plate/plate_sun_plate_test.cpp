@@ -242,7 +242,8 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
 // The JSON's keys as documented: the equation of time of every day at 12:00 UTC, the
 // nodus, the date lines with points and dates, and points and dates on the clock's lines.
 TEST(SunPlate, JsonHoldsTheSun) {
-  plate_options o = options_of(london({{"date-lines", "zodiac"}, {"mean-time", ""}}));
+  plate_options o =
+      options_of(london({{"date-lines", "zodiac"}, {"mean-time", ""}, {"output", "dial.json"}}));
   nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
   EXPECT_EQ(json["year"], 2026);
   const auto& eot = json["equation_of_time"];
@@ -264,7 +265,7 @@ TEST(SunPlate, JsonHoldsTheSun) {
     EXPECT_TRUE(line.contains("time") && line.contains("points") && line.contains("dates"));
     EXPECT_EQ(line["points"].size(), line["dates"].size()) << line["time"];
   }
-  plate_options plain = options_of(london({}));
+  plate_options plain = options_of(london({{"output", "dial.json"}}));
   nlohmann::json without = nlohmann::json::parse(render_json(make_plate(plain), plain));
   EXPECT_EQ(without["equation_of_time"].size(), 365u);
   EXPECT_FALSE(without.contains("nodus"));
