@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
                         "thickness of the gnomon in mm (default 0)",
                         "the file to write: .svg, .pdf, .png or .json",
                         "resolution of a PNG in dots per inch (default 150)",
-                        "year of the equation of time and the dates, 1900..2100 (default: this year)",
+                        "year of the equation of time and the dates, 1900..2100 "
+                        "(default: this year)",
                         "the table: apparent (sundial fast/slow) or clock (default: what to add)",
                         "a graph of the equation of time over the year, below the template",
                         "height of the nodus above the plate in mm (default: the largest that "

@@ -598,7 +598,8 @@ void place_eot_table(layout& l) {
   for (double bottom = l.plate.y1 - 2; bottom - size.y > l.plate.y0; bottom -= 1) {
     b.y0 = bottom - size.y, b.y1 = bottom;
     bool clear = true;
-    for (point corner : {point{b.x0, b.y0}, point{b.x1, b.y0}, point{b.x0, b.y1}, point{b.x1, b.y1}})
+    for (point corner :
+         {point{b.x0, b.y0}, point{b.x1, b.y0}, point{b.x0, b.y1}, point{b.x1, b.y1}})
       clear = clear && inside_plate(l, corner, 1);
     for (const box& k : l.keep_out) clear = clear && !overlap(b, k, 0.5);
     if (clear) break;

@@ -50,13 +50,21 @@ point to_sheet(const sun_frame& f, point nodus_foot, dial_point p) {
 
 // The plate's outline in the nodus frame.
 dial_outline outline_in_nodus_frame(const sun_frame& f, point nodus_foot) {
-  if (f.o.shape == PLATE_CIRCLE)
-    return {OUTLINE_CIRCLE, 0, 0, 0, 0,
-            {nodus_foot.y - f.centre.y, f.sign * (f.centre.x - nodus_foot.x)}, f.o.size_mm / 2};
-  double east_a = f.sign * (f.bounds[0] - nodus_foot.x), east_b = f.sign * (f.bounds[2] - nodus_foot.x);
-  return {OUTLINE_RECTANGLE,     nodus_foot.y - f.bounds[3], nodus_foot.y - f.bounds[1],
-          std::min(east_a, east_b), std::max(east_a, east_b), {},
-          0};
+  dial_outline outline{};
+  if (f.o.shape == PLATE_CIRCLE) {
+    outline.kind = OUTLINE_CIRCLE;
+    outline.centre = {nodus_foot.y - f.centre.y, f.sign * (f.centre.x - nodus_foot.x)};
+    outline.radius_mm = f.o.size_mm / 2;
+    return outline;
+  }
+  double east_a = f.sign * (f.bounds[0] - nodus_foot.x);
+  double east_b = f.sign * (f.bounds[2] - nodus_foot.x);
+  outline.kind = OUTLINE_RECTANGLE;
+  outline.pole_min_mm = nodus_foot.y - f.bounds[3];
+  outline.pole_max_mm = nodus_foot.y - f.bounds[1];
+  outline.east_min_mm = std::min(east_a, east_b);
+  outline.east_max_mm = std::max(east_a, east_b);
+  return outline;
 }
 
 // Runs of frame points to one list of sheet points with the indices where runs start.
@@ -120,9 +128,8 @@ double nodus_height_for(const sun_frame& f) {
 }
 
 double largest_nodus_on_plate_mm(const sun_frame& f) {
-  double to_edge = f.o.shape == PLATE_CIRCLE
-                       ? f.o.size_mm / 2 - (f.centre.y - f.foot.y)
-                       : f.foot.y - f.bounds[1];
+  double to_edge = f.o.shape == PLATE_CIRCLE ? f.o.size_mm / 2 - (f.centre.y - f.foot.y)
+                                             : f.foot.y - f.bounds[1];
   double reach = to_edge - f.label_mm - ring_inset_mm;
   double height = largest_nodus_height_mm(f.o.latitude_deg, reach);
   // A whole number of millimetres is easier to build, when it leaves one.
@@ -135,10 +142,10 @@ void add_date_lines(const sun_frame& f, plate_scene& scene) {
   layer& drawn = layer_of(scene, "date-lines");
   for (const date_line& line : date_lines(f.o.date_lines, f.o.year)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
-    auto runs = declination_line(f.o.latitude_deg, line.declination_deg, d.nodus_height_mm,
-                                 outline);
-    join_runs(runs, [&](dial_point p) { return to_sheet(f, d.nodus_foot, p); }, data.points,
-              data.breaks);
+    auto runs =
+        declination_line(f.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
+    join_runs(
+        runs, [&](dial_point p) { return to_sheet(f, d.nodus_foot, p); }, data.points, data.breaks);
     if (!data.points.empty()) {
       bool solstice = std::fabs(line.declination_deg) > 23;
       shape s = polyline_of(data.points, solstice ? 0.4 : 0.25);
@@ -157,10 +164,12 @@ void add_mean_time_points(const sun_frame& f, plate_scene& scene) {
   dial_outline outline = outline_in_nodus_frame(f, d.nodus_foot);
   dial_site site{f.o.latitude_deg, f.o.longitude_deg, f.o.meridian_deg};
   for (hour_line& line : d.lines) {
-    double standard_hours = std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
+    double standard_hours =
+        std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
     auto runs = mean_time_line(site, standard_hours, 0, f.o.year, d.nodus_height_mm, outline);
-    join_runs(runs, [&](const mean_time_sample& s) { return to_sheet(f, d.nodus_foot, s.point); },
-              line.points, line.breaks);
+    join_runs(
+        runs, [&](const mean_time_sample& s) { return to_sheet(f, d.nodus_foot, s.point); },
+        line.points, line.breaks);
     for (const auto& run : runs)
       for (const mean_time_sample& s : run) line.dates.push_back(s.date);
   }
@@ -181,8 +190,8 @@ void add_nodus_to_template(const sun_frame& f, point template_foot, plate_scene&
   shape drop = polyline_of({nodus, {nodus.x, template_foot.y}}, 0.15);
   drop.gray = 0.4;
   t.shapes.push_back(on_template(drop));
-  t.shapes.push_back(on_template(text_of("nodus", {nodus.x - 2, nodus.y - 1}, f.note_mm,
-                                         ALIGN_RIGHT)));
+  t.shapes.push_back(
+      on_template(text_of("nodus", {nodus.x - 2, nodus.y - 1}, f.note_mm, ALIGN_RIGHT)));
 }
 
 point eot_table_size(const sun_frame& f) {
@@ -215,8 +224,8 @@ void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
       x = corner.x + day_column_mm(f) + month_column_mm(f);
       for (int m = 0; m < 6; ++m, x += month_column_mm(f)) {
         double minutes = rows[3 * (6 * half + m) + day].minutes;
-        table.shapes.push_back(
-            text_of(signed_minutes_seconds_text(clock ? -minutes : minutes), {x, y}, size, ALIGN_RIGHT));
+        table.shapes.push_back(text_of(signed_minutes_seconds_text(clock ? -minutes : minutes),
+                                       {x, y}, size, ALIGN_RIGHT));
       }
     }
   }
@@ -235,9 +244,8 @@ double add_eot_graph(const sun_frame& f, point corner, plate_scene& scene) {
   graph.shapes.push_back(on_template(text_of(
       "Equation of time " + std::to_string(f.o.year) + ": minutes the sundial is fast (+) or slow",
       {corner.x, corner.y + size}, size, ALIGN_LEFT)));
-  shape frame = polyline_of({{left, top}, {left + width, top}, {left + width, top + height},
-                             {left, top + height}},
-                            0.2);
+  shape frame = polyline_of(
+      {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, 0.2);
   frame.closed = true;
   graph.shapes.push_back(on_template(frame));
   for (int minutes = -15; minutes <= 15; minutes += 5) {
@@ -246,19 +254,24 @@ double add_eot_graph(const sun_frame& f, point corner, plate_scene& scene) {
     grid.gray = minutes == 0 ? 0 : 0.6;
     graph.shapes.push_back(on_template(grid));
     char text[8];
-    std::snprintf(text, sizeof text, "%s%d", minutes > 0 ? "+" : minutes < 0 ? "\u2212" : "",
+    std::snprintf(text, sizeof text, "%s%d",
+                  minutes > 0   ? "+"
+                  : minutes < 0 ? "\u2212"
+                                : "",
                   std::abs(minutes));
     graph.shapes.push_back(on_template(
         text_of(text, {left - 0.8, y_of(minutes) + 0.36 * size}, 0.8 * size, ALIGN_RIGHT)));
   }
   for (std::size_t i = 0, month = 0; i < days.size(); ++i) {
     if (days[i].date.day != 1) continue;
-    graph.shapes.push_back(on_template(polyline_of({{x_of(i), top + height}, {x_of(i), top + height + 1}}, 0.2)));
-    graph.shapes.push_back(on_template(text_of(initials[month++], {x_of(i + 15), top + height + 0.9 * size},
-                                               0.8 * size, ALIGN_CENTER)));
+    graph.shapes.push_back(
+        on_template(polyline_of({{x_of(i), top + height}, {x_of(i), top + height + 1}}, 0.2)));
+    graph.shapes.push_back(on_template(text_of(
+        initials[month++], {x_of(i + 15), top + height + 0.9 * size}, 0.8 * size, ALIGN_CENTER)));
   }
   std::vector<point> curve;
-  for (std::size_t i = 0; i < days.size(); ++i) curve.push_back({x_of(i + 0.5), y_of(days[i].minutes)});
+  for (std::size_t i = 0; i < days.size(); ++i)
+    curve.push_back({x_of(i + 0.5), y_of(days[i].minutes)});
   graph.shapes.push_back(on_template(polyline_of(curve, 0.35)));
   return top + height + 1.2 * size;
 }

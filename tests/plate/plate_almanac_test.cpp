@@ -1,10 +1,10 @@
-#include "plate/almanac.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "plate/almanac.h"
 
 namespace plate {
 namespace {
@@ -66,10 +66,11 @@ TEST(EotTable, CellsAreSignedMinutesAndSeconds) {
     double minutes;
     const char* text;
   } const cases[] = {
-      {16.42, "+16m25s"}, {-14.1667, "\u221214m10s"}, {-0.5, "\u22120m30s"},
-      {59.6 / 60, "+1m00s"}, {0.004, "0m00s"},     {-0.006, "0m00s"},
+      {16.42, "+16m25s"},    {-14.1667, "\u221214m10s"}, {-0.5, "\u22120m30s"},
+      {59.6 / 60, "+1m00s"}, {0.004, "0m00s"},           {-0.006, "0m00s"},
   };
-  for (const auto& c : cases) EXPECT_EQ(signed_minutes_seconds_text(c.minutes), c.text) << c.minutes;
+  for (const auto& c : cases)
+    EXPECT_EQ(signed_minutes_seconds_text(c.minutes), c.text) << c.minutes;
 }
 
 // 36 rows on the 1st, 11th and 21st; the local noon of a site far west is some hours

@@ -112,8 +112,8 @@ TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
     int drawn = 0;
     for (const declination_line_data& line : d.declination_lines) {
       for (const point& p : line.points) {
-        sun_direction sun = nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm,
-                                             in_nodus_frame(o, d, p));
+        sun_direction sun =
+            nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm, in_nodus_frame(o, d, p));
         EXPECT_NEAR(sun.declination_deg, line.declination_deg, 0.01)
             << o.latitude_deg << " " << line.name;
         if (o.shape == PLATE_CIRCLE)
@@ -194,8 +194,8 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
     double winter_noon_y = d.nodus_foot.y - h * std::tan((phi + 23.44) * rad_per_deg);
     double below_top = winter_noon_y - d.bounds[1], ring = 0.03 * o.size_mm;
     EXPECT_GT(below_top, ring) << o.latitude_deg;
-    EXPECT_LT(below_top, ring + 3 + (1 / std::tan(phi * rad_per_deg) +
-                                     std::tan((phi + 23.44) * rad_per_deg)))
+    EXPECT_LT(below_top,
+              ring + 3 + (1 / std::tan(phi * rad_per_deg) + std::tan((phi + 23.44) * rad_per_deg)))
         << o.latitude_deg << ": a millimetre more would not fit";
     EXPECT_GE(d.gnomon_height_mm, h) << o.latitude_deg;
   }
@@ -224,7 +224,8 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
       if (l.name != "equation-of-time") continue;
       for (const shape& s : l.shapes) {
         titled = titled || s.text.find(c.sense) != std::string::npos;
-        if (std::regex_match(s.text, std::regex("(\\+|\u2212)?\\d+m\\d\\ds"))) cells.push_back(s.text);
+        if (std::regex_match(s.text, std::regex("(\\+|\u2212)?\\d+m\\d\\ds")))
+          cells.push_back(s.text);
         const double* b = scene.data.bounds;
         EXPECT_TRUE(s.points[0].x > b[0] && s.points[0].x < b[2] && s.points[0].y > b[1] &&
                     s.points[0].y < b[3])
@@ -250,8 +251,8 @@ TEST(SunPlate, JsonHoldsTheSun) {
   ASSERT_EQ(eot.size(), 365u);
   EXPECT_EQ(eot[0]["date"], "2026-01-01");
   EXPECT_EQ(eot[306]["date"], "2026-11-03");
-  EXPECT_NEAR(eot[306]["minutes"].get<double>(),
-              sun_at_utc({2026, 11, 3}, 12).equation_of_time_min, 1e-12);
+  EXPECT_NEAR(eot[306]["minutes"].get<double>(), sun_at_utc({2026, 11, 3}, 12).equation_of_time_min,
+              1e-12);
   EXPECT_NEAR(eot[306]["minutes"].get<double>(), 16.4, 0.1);
   EXPECT_GT(json["nodus"]["height"].get<double>(), 0);
   EXPECT_EQ(json["nodus"]["foot"].size(), 2u);
