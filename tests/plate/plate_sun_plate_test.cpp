@@ -3,11 +3,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <numbers>
-#include <regex>
 #include <string>
 
 #include "plate/nodus.h"
@@ -59,6 +59,18 @@ double noon_y(const std::vector<point>& points, double noon_x) {
   }
   ADD_FAILURE() << "the line does not cross the noon line";
   return 0;
+}
+
+// A cell of the table: an optional sign (+ or a true minus), minutes, "m", two digits of
+// seconds, "s".
+bool is_cell(std::string text) {
+  if (text.rfind("+", 0) == 0) text.erase(0, 1);
+  if (text.rfind("\u2212", 0) == 0) text.erase(0, std::strlen("\u2212"));
+  std::size_t m = text.find('m');
+  if (m == 0 || m == std::string::npos || text.size() != m + 4 || text.back() != 's') return false;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (i != m && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
 }
 
 // At noon the nodus's shadow lies h tan(|phi| - d) beyond the nodus foot, d the sun's
@@ -224,8 +236,7 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
       if (l.name != "equation-of-time") continue;
       for (const shape& s : l.shapes) {
         titled = titled || s.text.find(c.sense) != std::string::npos;
-        if (std::regex_match(s.text, std::regex("(\\+|\u2212)?\\d+m\\d\\ds")))
-          cells.push_back(s.text);
+        if (is_cell(s.text)) cells.push_back(s.text);
         const double* b = scene.data.bounds;
         EXPECT_TRUE(s.points[0].x > b[0] && s.points[0].x < b[2] && s.points[0].y > b[1] &&
                     s.points[0].y < b[3])
