@@ -251,6 +251,29 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
   }
 }
 
+// The graph: below the plate, one point a day, the sundial's fast days up the sheet (its
+// highest point early in November, its lowest in mid February).
+TEST(SunPlate, GraphShowsTheFastSundialUp) {
+  plate_scene scene = make_plate(options_of(london({{"eot-graph", ""}})));
+  const shape* curve = nullptr;
+  for (const layer& l : scene.layers)
+    if (l.name == "equation-of-time")
+      for (const shape& s : l.shapes)
+        if (s.kind == SHAPE_POLYLINE && s.points.size() == 365) curve = &s;
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->block, BLOCK_TEMPLATE);
+  std::size_t highest = 0, lowest = 0;
+  for (std::size_t i = 0; i < curve->points.size(); ++i) {
+    EXPECT_GT(curve->points[i].y, scene.data.bounds[3]);
+    EXPECT_LT(curve->points[i].y, scene.height_mm);
+    if (curve->points[i].y < curve->points[highest].y) highest = i;
+    if (curve->points[i].y > curve->points[lowest].y) lowest = i;
+  }
+  EXPECT_NEAR(highest, 306, 2) << "November 3";
+  EXPECT_NEAR(lowest, 41, 2) << "February 11";
+  EXPECT_LT(curve->points.front().x, curve->points.back().x);
+}
+
 // The JSON's keys as documented: the equation of time of every day at 12:00 UTC, the
 // nodus, the date lines with points and dates, and points and dates on the clock's lines.
 TEST(SunPlate, JsonHoldsTheSun) {
