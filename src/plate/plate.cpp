@@ -335,9 +335,12 @@ std::vector<std::string> plate_note_lines(const layout& l) {
   }
   lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
   double nodus = l.scene.data.nodus_height_mm;
+  bool winter_on = nodus <= largest_nodus_on_plate_mm(frame_of(l));
   if (nodus > 0)
     lines.push_back(format("nodus %.1f mm high", nodus) +
-                    (o.nodus_automatic ? " (winter solstice on the plate)" : ""));
+                    (!o.nodus_automatic ? ""
+                     : winter_on        ? " (winter solstice on the plate)"
+                                        : " (winter solstice off the plate)"));
   if (o.mean_time) lines.push_back("figures of eight: clock time");
   lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
   lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
@@ -584,9 +587,11 @@ void add_sun(layout& l) {
   // Beyond the polar circles there is no winter-solstice noon shadow to keep.
   if (shadows_drawn && largest > 0 && d.nodus_height_mm > largest)
     l.scene.warnings.push_back(
-        format("--nodus-height %g mm: the winter-solstice noon shadow falls off the plate",
+        format(l.o.nodus_automatic ? "a nodus of %g mm, the least of use on this plate"
+                                   : "--nodus-height %g mm",
                d.nodus_height_mm) +
-        format(" (%g mm or less keeps it on)", largest));
+        format(": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)",
+               largest));
 }
 
 // The table goes as low on the plate as the numbers and the meridian's word leave room,

@@ -124,7 +124,11 @@ double table_row_mm(const sun_frame& f) { return 1.35 * table_text_mm(f); }
 
 double nodus_height_for(const sun_frame& f) {
   if (f.o.nodus_height_mm > 0) return f.o.nodus_height_mm;
-  return f.o.nodus_automatic ? largest_nodus_on_plate_mm(f) : 0;
+  if (!f.o.nodus_automatic) return 0;
+  // Near the polar circles the winter-solstice sun barely clears the horizon at noon and
+  // the largest height shrinks to nothing; below a fiftieth of the plate a nodus is of no
+  // use, so the winter's shadows are let go off the plate instead.
+  return std::max(largest_nodus_on_plate_mm(f), 0.02 * f.o.size_mm);
 }
 
 double largest_nodus_on_plate_mm(const sun_frame& f) {

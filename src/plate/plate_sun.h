@@ -21,7 +21,8 @@ struct sun_frame {
 // sun does not rise at noon.
 double largest_nodus_on_plate_mm(const sun_frame& f);
 
-// The nodus height of the options, or the largest on the plate when the plate chooses it.
+// The nodus height of the options, or when the plate chooses it the largest on the plate,
+// but not less than a fiftieth of the plate's size.
 double nodus_height_for(const sun_frame& f);
 
 // The date lines and the nodus foot's mark (layers date-lines and nodus), and their data.

@@ -189,13 +189,14 @@ TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
 }
 
 // With no --nodus-height the nodus is the highest whole millimetre that keeps the winter
-// solstice's noon shadow inside the ring of hour numbers; the gnomon reaches it.
+// solstice's noon shadow inside the ring of hour numbers; the gnomon reaches it. A higher
+// one is drawn with a warning.
 TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
   const std::vector<option_text> cases[] = {
       london({{"date-lines", "solstices"}}),
       london({{"mean-time", ""}, {"shape", "circle"}, {"size", "120"}}),
       sydney({{"date-lines", "zodiac"}}),
-      {{"latitude", "64N"}, {"longitude", "22W"}, {"zone", "0"}, {"mean-time", ""}},
+      {{"latitude", "60N"}, {"longitude", "25E"}, {"zone", "+2"}, {"mean-time", ""}},
   };
   for (const auto& texts : cases) {
     plate_options o = options_of(texts);
@@ -212,8 +213,19 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
     EXPECT_GE(d.gnomon_height_mm, h) << o.latitude_deg;
   }
   plate_options tall = options_of(london({{"nodus-height", "80"}}));
-  plate_data d = make_plate(tall).data;
-  EXPECT_NEAR(d.gnomon_height_mm, 80, 1e-9) << "the gnomon grows to carry a high nodus";
+  plate_scene tall_scene = make_plate(tall);
+  EXPECT_NEAR(tall_scene.data.gnomon_height_mm, 80, 1e-9) << "the gnomon grows to carry it";
+  ASSERT_EQ(tall_scene.warnings.size(), 1u);
+  EXPECT_NE(tall_scene.warnings[0].find("winter-solstice noon shadow falls off"),
+            std::string::npos);
+  // Just inside the polar circle the winter sun barely rises at noon: the nodus is not
+  // made smaller than a fiftieth of the plate, and the winter's shadows leave it.
+  plate_options arctic =
+      options_of({{"latitude", "66.3N"}, {"longitude", "20E"}, {"zone", "+1"}, {"mean-time", ""}});
+  plate_scene arctic_scene = make_plate(arctic);
+  EXPECT_NEAR(arctic_scene.data.nodus_height_mm, 0.02 * 180, 1e-9);
+  ASSERT_EQ(arctic_scene.warnings.size(), 1u);
+  EXPECT_NE(arctic_scene.warnings[0].find("falls off"), std::string::npos);
 }
 
 // The table: its sense in words, and the year's extremes with their signs, the clock's
