@@ -41,51 +41,6 @@ std::string format(const char* pattern, double value) {
   return buffer;
 }
 
-// ---- shapes -----------------------------------------------------------------------
-
-shape line_shape(point a, point b, double stroke_mm) {
-  shape s;
-  s.kind = SHAPE_LINE;
-  s.points = {a, b};
-  s.stroke_mm = stroke_mm;
-  return s;
-}
-
-shape polyline_shape(std::vector<point> points, bool closed, double stroke_mm) {
-  shape s;
-  s.kind = SHAPE_POLYLINE;
-  s.points = std::move(points);
-  s.closed = closed;
-  s.stroke_mm = stroke_mm;
-  return s;
-}
-
-shape circle_shape(point centre, double radius_mm, double stroke_mm) {
-  shape s;
-  s.kind = SHAPE_CIRCLE;
-  s.points = {centre};
-  s.radius_mm = radius_mm;
-  s.stroke_mm = stroke_mm;
-  return s;
-}
-
-shape text_shape(std::string text, point anchor, double size_mm, text_align align) {
-  shape s;
-  s.kind = SHAPE_TEXT;
-  s.text = std::move(text);
-  s.points = {anchor};
-  s.text_size_mm = size_mm;
-  s.align = align;
-  return s;
-}
-
-layer& layer_named(plate_scene& scene, const char* name) {
-  for (layer& l : scene.layers)
-    if (l.name == name) return l;
-  scene.layers.push_back({name, {}});
-  return scene.layers.back();
-}
-
 // Width of a text in DejaVu Sans, estimated from its characters' advances (in ems).
 double text_width_mm(const std::string& text, double size_mm) {
   double ems = 0;
@@ -641,6 +596,51 @@ void plan_pdf(layout& l) {
 }
 
 }  // namespace
+
+// ---- shapes -----------------------------------------------------------------------
+
+shape line_shape(point a, point b, double stroke_mm) {
+  shape s;
+  s.kind = SHAPE_LINE;
+  s.points = {a, b};
+  s.stroke_mm = stroke_mm;
+  return s;
+}
+
+shape polyline_shape(std::vector<point> points, bool closed, double stroke_mm) {
+  shape s;
+  s.kind = SHAPE_POLYLINE;
+  s.points = std::move(points);
+  s.closed = closed;
+  s.stroke_mm = stroke_mm;
+  return s;
+}
+
+shape circle_shape(point centre, double radius_mm, double stroke_mm) {
+  shape s;
+  s.kind = SHAPE_CIRCLE;
+  s.points = {centre};
+  s.radius_mm = radius_mm;
+  s.stroke_mm = stroke_mm;
+  return s;
+}
+
+shape text_shape(std::string text, point anchor, double size_mm, text_align align) {
+  shape s;
+  s.kind = SHAPE_TEXT;
+  s.text = std::move(text);
+  s.points = {anchor};
+  s.text_size_mm = size_mm;
+  s.align = align;
+  return s;
+}
+
+layer& layer_named(plate_scene& scene, const char* name) {
+  for (layer& l : scene.layers)
+    if (l.name == name) return l;
+  scene.layers.push_back({name, {}});
+  return scene.layers.back();
+}
 
 std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) {
   int hour = (standard_hour + (summer ? 1 : 0)) % 24;

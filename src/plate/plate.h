@@ -110,6 +110,14 @@ struct plate_scene {
 
 plate_scene make_plate(const plate_options& options);
 
+// Plain shapes, and the scene's layer of a name (added at the end when it is new), for
+// the parts that build the scene.
+shape line_shape(point a, point b, double stroke_mm);
+shape polyline_shape(std::vector<point> points, bool closed, double stroke_mm);
+shape circle_shape(point centre, double radius_mm, double stroke_mm);
+shape text_shape(std::string text, point anchor, double size_mm, text_align align);
+layer& layer_named(plate_scene& scene, const char* name);
+
 // The hour number of a standard clock hour (0..23) as drawn: the hour on 24 hours, one
 // ahead in summer time, midnight as 24.
 std::string hour_label(int standard_hour, bool summer, plate_numerals numerals);

@@ -13,31 +13,6 @@ namespace {
 
 constexpr double ring_inset_mm = 3;  // beyond a number's height: the numbers' ring
 
-layer& layer_of(plate_scene& scene, const char* name) {
-  for (layer& l : scene.layers)
-    if (l.name == name) return l;
-  scene.layers.push_back({name, {}});
-  return scene.layers.back();
-}
-
-shape polyline_of(std::vector<point> points, double stroke_mm) {
-  shape s;
-  s.kind = SHAPE_POLYLINE;
-  s.points = std::move(points);
-  s.stroke_mm = stroke_mm;
-  return s;
-}
-
-shape text_of(std::string text, point anchor, double size_mm, text_align align) {
-  shape s;
-  s.kind = SHAPE_TEXT;
-  s.text = std::move(text);
-  s.points = {anchor};
-  s.text_size_mm = size_mm;
-  s.align = align;
-  return s;
-}
-
 shape on_template(shape s) {
   s.block = BLOCK_TEMPLATE;
   return s;
@@ -92,11 +67,11 @@ shape date_label(const sun_frame& f, const declination_line_data& line, double s
     if (std::fabs(p.x - x) < std::fabs(best.x - x)) best = p;
   // Above the line, or below it where the line leaves the plate at its top.
   double y = best.y - 0.8 - size_mm < f.bounds[1] + 0.5 ? best.y + 0.8 + size_mm : best.y - 0.8;
-  return text_of(dates_text(line.dates), {best.x + 1.2, y}, size_mm, ALIGN_LEFT);
+  return text_shape(dates_text(line.dates), {best.x + 1.2, y}, size_mm, ALIGN_LEFT);
 }
 
 void add_nodus_foot_mark(const sun_frame& f, plate_scene& scene) {
-  layer& marks = layer_of(scene, "nodus");
+  layer& marks = layer_named(scene, "nodus");
   point p = scene.data.nodus_foot;
   shape ring;
   ring.kind = SHAPE_CIRCLE;
@@ -110,7 +85,7 @@ void add_nodus_foot_mark(const sun_frame& f, plate_scene& scene) {
   cross.stroke_mm = 0.2;
   marks.shapes.push_back(cross);
   marks.shapes.push_back(
-      text_of("nodus foot", {p.x - 2.5, p.y + 0.3 * f.note_mm}, 0.8 * f.note_mm, ALIGN_RIGHT));
+      text_shape("nodus foot", {p.x - 2.5, p.y + 0.3 * f.note_mm}, 0.8 * f.note_mm, ALIGN_RIGHT));
 }
 
 double table_text_mm(const sun_frame& f) { return 0.75 * f.note_mm; }
@@ -143,7 +118,7 @@ double largest_nodus_on_plate_mm(const sun_frame& f) {
 void add_date_lines(const sun_frame& f, plate_scene& scene) {
   plate_data& d = scene.data;
   dial_outline outline = outline_in_nodus_frame(f, d.nodus_foot);
-  layer& drawn = layer_of(scene, "date-lines");
+  layer& drawn = layer_named(scene, "date-lines");
   for (const date_line& line : date_lines(f.o.date_lines, f.o.year)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
     auto runs =
@@ -152,7 +127,7 @@ void add_date_lines(const sun_frame& f, plate_scene& scene) {
         runs, [&](dial_point p) { return to_sheet(f, d.nodus_foot, p); }, data.points, data.breaks);
     if (!data.points.empty()) {
       bool solstice = std::fabs(line.declination_deg) > 23;
-      shape s = polyline_of(data.points, solstice ? 0.4 : 0.25);
+      shape s = polyline_shape(data.points, false, solstice ? 0.4 : 0.25);
       s.id = "date-" + line.name;
       s.breaks = data.breaks;
       drawn.shapes.push_back(s);
@@ -182,7 +157,7 @@ void add_mean_time_points(const sun_frame& f, plate_scene& scene) {
 void add_nodus_to_template(const sun_frame& f, point template_foot, plate_scene& scene) {
   const plate_data& d = scene.data;
   if (d.nodus_height_mm <= 0) return;
-  layer& t = layer_of(scene, "gnomon-template");
+  layer& t = layer_named(scene, "gnomon-template");
   double along = nodus_foot_distance_mm(f.o.latitude_deg, d.nodus_height_mm);
   point nodus{template_foot.x + along, template_foot.y - d.nodus_height_mm};
   shape ring;
@@ -191,11 +166,11 @@ void add_nodus_to_template(const sun_frame& f, point template_foot, plate_scene&
   ring.radius_mm = 1.0;
   ring.stroke_mm = 0.3;
   t.shapes.push_back(on_template(ring));
-  shape drop = polyline_of({nodus, {nodus.x, template_foot.y}}, 0.15);
+  shape drop = polyline_shape({nodus, {nodus.x, template_foot.y}}, false, 0.15);
   drop.gray = 0.4;
   t.shapes.push_back(on_template(drop));
   t.shapes.push_back(
-      on_template(text_of("nodus", {nodus.x - 2, nodus.y - 1}, f.note_mm, ALIGN_RIGHT)));
+      on_template(text_shape("nodus", {nodus.x - 2, nodus.y - 1}, f.note_mm, ALIGN_RIGHT)));
 }
 
 point eot_table_size(const sun_frame& f) {
@@ -205,14 +180,14 @@ point eot_table_size(const sun_frame& f) {
 void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  layer& table = layer_of(scene, "equation-of-time");
+  layer& table = layer_named(scene, "equation-of-time");
   double size = table_text_mm(f), row = table_row_mm(f);
   bool clock = f.o.eot_table == EOT_TABLE_CLOCK;
   double y = corner.y + row;
   table.shapes.push_back(
-      text_of("Equation of time " + std::to_string(f.o.year), {corner.x, y}, size, ALIGN_LEFT));
+      text_shape("Equation of time " + std::to_string(f.o.year), {corner.x, y}, size, ALIGN_LEFT));
   y += row;
-  table.shapes.push_back(text_of(clock ? "add to the sundial for clock time (\u2212 subtract)"
+  table.shapes.push_back(text_shape(clock ? "add to the sundial for clock time (\u2212 subtract)"
                                        : "sundial fast (+) or slow (\u2212)",
                                  {corner.x, y}, size, ALIGN_LEFT));
   std::vector<eot_row> rows = eot_table_rows(f.o.year, f.o.longitude_deg);
@@ -220,15 +195,15 @@ void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
     y += row;
     double x = corner.x + day_column_mm(f) + month_column_mm(f);
     for (int m = 0; m < 6; ++m, x += month_column_mm(f))
-      table.shapes.push_back(text_of(months[6 * half + m], {x, y}, size, ALIGN_RIGHT));
+      table.shapes.push_back(text_shape(months[6 * half + m], {x, y}, size, ALIGN_RIGHT));
     for (int day = 0; day < 3; ++day) {
       y += row;
-      table.shapes.push_back(text_of(std::to_string(1 + 10 * day), {corner.x + day_column_mm(f), y},
-                                     size, ALIGN_RIGHT));
+      point anchor = {corner.x + day_column_mm(f), y};
+      table.shapes.push_back(text_shape(std::to_string(1 + 10 * day), anchor, size, ALIGN_RIGHT));
       x = corner.x + day_column_mm(f) + month_column_mm(f);
       for (int m = 0; m < 6; ++m, x += month_column_mm(f)) {
         double minutes = rows[3 * (6 * half + m) + day].minutes;
-        table.shapes.push_back(text_of(signed_minutes_seconds_text(clock ? -minutes : minutes),
+        table.shapes.push_back(text_shape(signed_minutes_seconds_text(clock ? -minutes : minutes),
                                        {x, y}, size, ALIGN_RIGHT));
       }
     }
@@ -238,23 +213,23 @@ void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
 double add_eot_graph(const sun_frame& f, point corner, plate_scene& scene) {
   static const char* const initials[] = {"J", "F", "M", "A", "M", "J",
                                          "J", "A", "S", "O", "N", "D"};
-  layer& graph = layer_of(scene, "equation-of-time");
+  layer& graph = layer_named(scene, "equation-of-time");
   const std::vector<eot_row>& days = scene.data.equation_of_time;
   double size = f.note_mm, width = std::min(120.0, f.bounds[2] - f.bounds[0] - 4 * size);
   double height = 0.3 * width, top = corner.y + 1.5 * size, left = corner.x + 3 * size;
   const double low = -16, high = 18;  // minutes
   auto y_of = [&](double minutes) { return top + (high - minutes) / (high - low) * height; };
   auto x_of = [&](double day) { return left + day / days.size() * width; };
-  graph.shapes.push_back(on_template(text_of(
+  graph.shapes.push_back(on_template(text_shape(
       "Equation of time " + std::to_string(f.o.year) + ": minutes the sundial is fast (+) or slow",
       {corner.x, corner.y + size}, size, ALIGN_LEFT)));
-  shape frame = polyline_of(
-      {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, 0.2);
-  frame.closed = true;
+  shape frame = polyline_shape(
+      {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, true,
+      0.2);
   graph.shapes.push_back(on_template(frame));
   for (int minutes = -15; minutes <= 15; minutes += 5) {
-    shape grid = polyline_of({{left, y_of(minutes)}, {left + width, y_of(minutes)}},
-                             minutes == 0 ? 0.25 : 0.1);
+    shape grid = polyline_shape({{left, y_of(minutes)}, {left + width, y_of(minutes)}}, false,
+                                minutes == 0 ? 0.25 : 0.1);
     grid.gray = minutes == 0 ? 0 : 0.6;
     graph.shapes.push_back(on_template(grid));
     char text[8];
@@ -264,19 +239,19 @@ double add_eot_graph(const sun_frame& f, point corner, plate_scene& scene) {
                                 : "",
                   std::abs(minutes));
     graph.shapes.push_back(on_template(
-        text_of(text, {left - 0.8, y_of(minutes) + 0.36 * size}, 0.8 * size, ALIGN_RIGHT)));
+        text_shape(text, {left - 0.8, y_of(minutes) + 0.36 * size}, 0.8 * size, ALIGN_RIGHT)));
   }
   for (std::size_t i = 0, month = 0; i < days.size(); ++i) {
     if (days[i].date.day != 1) continue;
-    graph.shapes.push_back(
-        on_template(polyline_of({{x_of(i), top + height}, {x_of(i), top + height + 1}}, 0.2)));
-    graph.shapes.push_back(on_template(text_of(
+    std::vector<point> tick = {{x_of(i), top + height}, {x_of(i), top + height + 1}};
+    graph.shapes.push_back(on_template(polyline_shape(tick, false, 0.2)));
+    graph.shapes.push_back(on_template(text_shape(
         initials[month++], {x_of(i + 15), top + height + 0.9 * size}, 0.8 * size, ALIGN_CENTER)));
   }
   std::vector<point> curve;
   for (std::size_t i = 0; i < days.size(); ++i)
     curve.push_back({x_of(i + 0.5), y_of(days[i].minutes)});
-  graph.shapes.push_back(on_template(polyline_of(curve, 0.35)));
+  graph.shapes.push_back(on_template(polyline_shape(curve, false, 0.35)));
   return top + height + 1.2 * size;
 }
 
