@@ -11,16 +11,11 @@
 #include <string>
 
 #include "plate/render.h"
+#include "plate_support.h"
 
 using namespace plate;
 
 namespace {
-
-plate_options options_of(std::vector<option_text> texts) {
-  options_result read = read_plate_options(texts);
-  EXPECT_EQ(read.error, "");
-  return read.options;
-}
 
 const std::vector<option_text> london = {
     {"latitude", "51.5"}, {"longitude", "-0.12"}, {"zone", "0"}};
@@ -85,19 +80,6 @@ TEST(Render, SvgIsInMillimetresWithOneGroupPerLayer) {
   EXPECT_NE(svg.find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
 }
 
-struct png_reader {
-  const std::string& bytes;
-  std::size_t at = 0;
-};
-
-cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<png_reader*>(closure);
-  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->bytes.data() + r->at, length);
-  r->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // Brightness 0..255 of the pixel under a sheet point in millimetres.
 int brightness(cairo_surface_t* image, point p, int dpi) {
   int x = static_cast<int>(p.x * dpi / 25.4), y = static_cast<int>(p.y * dpi / 25.4);
@@ -113,8 +95,7 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
     plate_options o = options_of(texts);
     plate_scene scene = make_plate(o);
     std::string bytes = render_png(scene, o.dpi);
-    png_reader reader{bytes};
-    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
+    cairo_surface_t* image = decode_png(bytes);
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(image),
               static_cast<int>(std::ceil(scene.width_mm * o.dpi / 25.4)));

@@ -7,16 +7,11 @@
 
 #include "plate/options.h"
 #include "plate/plate.h"
+#include "plate_support.h"
 
 using namespace plate;
 
 namespace {
-
-plate_options options_of(std::vector<option_text> texts) {
-  options_result read = read_plate_options(texts);
-  EXPECT_EQ(read.error, "");
-  return read.options;
-}
 
 plate_options london(std::vector<option_text> more = {}) {
   more.insert(more.begin(), {{"latitude", "51.5N"}, {"longitude", "0.12W"}, {"zone", "0"}});

@@ -12,6 +12,7 @@
 
 #include "plate/nodus.h"
 #include "plate/render.h"
+#include "plate_support.h"
 
 using namespace plate;
 
@@ -19,11 +20,10 @@ namespace {
 
 constexpr double rad_per_deg = std::numbers::pi / 180;
 
-plate_options options_of(std::vector<option_text> texts) {
+// Options of a fixed year, so that the sun's figures do not move with the calendar.
+plate_options options_in_2026(std::vector<option_text> texts) {
   texts.push_back({"year", "2026"});
-  options_result read = read_plate_options(texts);
-  EXPECT_EQ(read.error, "");
-  return read.options;
+  return options_of(std::move(texts));
 }
 
 std::vector<option_text> london(std::vector<option_text> more) {
@@ -89,7 +89,7 @@ TEST(SunPlate, NoonPointsOfTheSolsticeAndEquinoxLines) {
        "june-solstice"},
   };
   for (const auto& c : cases) {
-    plate_options o = options_of(c.texts);
+    plate_options o = options_in_2026(c.texts);
     plate_data d = make_plate(o).data;
     double phi = std::abs(o.latitude_deg), h = d.nodus_height_mm;
     ASSERT_EQ(h, std::stod(c.texts[3].second)) << c.name;
@@ -116,7 +116,7 @@ TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
       {{"latitude", "60N"}, {"longitude", "25E"}, {"zone", "+2"}, {"date-lines", "zodiac"}},
   };
   for (const auto& texts : cases) {
-    plate_options o = options_of(texts);
+    plate_options o = options_in_2026(texts);
     plate_scene scene = make_plate(o);
     const plate_data& d = scene.data;
     ASSERT_EQ(d.declination_lines.size(), 7u) << o.latitude_deg;
@@ -165,7 +165,7 @@ TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
       {"Sydney", sydney({{"mean-time", ""}}), {2026, 11, 3}, 2, -1},
   };
   for (const auto& c : cases) {
-    plate_options o = options_of(c.texts);
+    plate_options o = options_in_2026(c.texts);
     plate_data d = make_plate(o).data;
     const hour_line* noon = nullptr;
     for (const hour_line& line : d.lines) {
@@ -199,7 +199,7 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
       {{"latitude", "60N"}, {"longitude", "25E"}, {"zone", "+2"}, {"mean-time", ""}},
   };
   for (const auto& texts : cases) {
-    plate_options o = options_of(texts);
+    plate_options o = options_in_2026(texts);
     ASSERT_TRUE(o.nodus_automatic) << o.latitude_deg;
     plate_data d = make_plate(o).data;
     double phi = std::abs(o.latitude_deg), h = d.nodus_height_mm;
@@ -212,7 +212,7 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
         << o.latitude_deg << ": a millimetre more would not fit";
     EXPECT_GE(d.gnomon_height_mm, h) << o.latitude_deg;
   }
-  plate_options tall = options_of(london({{"nodus-height", "80"}}));
+  plate_options tall = options_in_2026(london({{"nodus-height", "80"}}));
   plate_scene tall_scene = make_plate(tall);
   EXPECT_NEAR(tall_scene.data.gnomon_height_mm, 80, 1e-9) << "the gnomon grows to carry it";
   ASSERT_EQ(tall_scene.warnings.size(), 1u);
@@ -221,7 +221,7 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
   // Just inside the polar circle the winter sun barely rises at noon: the nodus is not
   // made smaller than a fiftieth of the plate, and the winter's shadows leave it.
   plate_options arctic =
-      options_of({{"latitude", "66.3N"}, {"longitude", "20E"}, {"zone", "+1"}, {"mean-time", ""}});
+      options_in_2026({{"latitude", "66.3N"}, {"longitude", "20E"}, {"zone", "+1"}, {"mean-time", ""}});
   plate_scene arctic_scene = make_plate(arctic);
   EXPECT_NEAR(arctic_scene.data.nodus_height_mm, 0.02 * 180, 1e-9);
   ASSERT_EQ(arctic_scene.warnings.size(), 1u);
@@ -241,7 +241,7 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
       {"apparent", "sundial fast (+) or slow (\u2212)", "+16m", "\u221214m"},
   };
   for (const auto& c : cases) {
-    plate_scene scene = make_plate(options_of(london({{"eot-table", c.kind}})));
+    plate_scene scene = make_plate(options_in_2026(london({{"eot-table", c.kind}})));
     std::vector<std::string> cells;
     bool titled = false;
     for (const layer& l : scene.layers) {
@@ -266,7 +266,7 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
 // The graph: below the plate, one point a day, the sundial's fast days up the sheet (its
 // highest point early in November, its lowest in mid February).
 TEST(SunPlate, GraphShowsTheFastSundialUp) {
-  plate_scene scene = make_plate(options_of(london({{"eot-graph", ""}})));
+  plate_scene scene = make_plate(options_in_2026(london({{"eot-graph", ""}})));
   const shape* curve = nullptr;
   for (const layer& l : scene.layers)
     if (l.name == "equation-of-time")
@@ -290,7 +290,7 @@ TEST(SunPlate, GraphShowsTheFastSundialUp) {
 // nodus, the date lines with points and dates, and points and dates on the clock's lines.
 TEST(SunPlate, JsonHoldsTheSun) {
   plate_options o =
-      options_of(london({{"date-lines", "zodiac"}, {"mean-time", ""}, {"output", "dial.json"}}));
+      options_in_2026(london({{"date-lines", "zodiac"}, {"mean-time", ""}, {"output", "dial.json"}}));
   nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
   EXPECT_EQ(json["year"], 2026);
   const auto& eot = json["equation_of_time"];
@@ -312,25 +312,12 @@ TEST(SunPlate, JsonHoldsTheSun) {
     EXPECT_TRUE(line.contains("time") && line.contains("points") && line.contains("dates"));
     EXPECT_EQ(line["points"].size(), line["dates"].size()) << line["time"];
   }
-  plate_options plain = options_of(london({{"output", "dial.json"}}));
+  plate_options plain = options_in_2026(london({{"output", "dial.json"}}));
   nlohmann::json without = nlohmann::json::parse(render_json(make_plate(plain), plain));
   EXPECT_EQ(without["equation_of_time"].size(), 365u);
   EXPECT_FALSE(without.contains("nodus"));
   EXPECT_FALSE(without.contains("declination_lines"));
   EXPECT_FALSE(without["lines"][0].contains("points"));
-}
-
-struct png_reader {
-  const std::string& bytes;
-  std::size_t at = 0;
-};
-
-cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<png_reader*>(closure);
-  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->bytes.data() + r->at, length);
-  r->at += length;
-  return CAIRO_STATUS_SUCCESS;
 }
 
 // A polyline cut into runs: each run is drawn, the gap between them is not (SVG: one path
@@ -351,8 +338,7 @@ TEST(SunPlate, CutCurvesLeaveTheirGapsOpen) {
       << render_svg(scene);
   const int dpi = 100;
   std::string bytes = render_png(scene, dpi);
-  png_reader reader{bytes};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
+  cairo_surface_t* image = decode_png(bytes);
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   auto brightness = [&](double x_mm) {
     int x = static_cast<int>(x_mm * dpi / 25.4), y = static_cast<int>(10.0 * dpi / 25.4);

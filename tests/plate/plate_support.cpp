@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,4 +83,32 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+plate::plate_options options_of(std::vector<plate::option_text> texts) {
+  plate::options_result read = plate::read_plate_options(texts);
+  EXPECT_EQ(read.error, "");
+  return read.options;
+}
+
+namespace {
+
+struct png_reader {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<png_reader*>(closure);
+  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r->bytes.data() + r->at, length);
+  r->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+cairo_surface_t* decode_png(const std::string& bytes) {
+  png_reader reader{bytes};
+  return cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
 }

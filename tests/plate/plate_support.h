@@ -1,8 +1,12 @@
 // Helpers of the plate's tests: temporary folders, whole files, runs of a program.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
+
+#include "plate/options.h"
 
 std::string plate_temp_dir();
 std::string plate_read_file(const std::string& path);
@@ -22,3 +26,9 @@ plate_run run_in(const std::string& program, const std::vector<std::string>& arg
 
 // A line of text per element, split at '\n' (the last, empty, piece dropped).
 std::vector<std::string> lines_of(const std::string& text);
+
+// Options read from their texts; a refused one fails the test.
+plate::plate_options options_of(std::vector<plate::option_text> texts);
+
+// A PNG file's bytes decoded by Cairo; check cairo_surface_status before use.
+cairo_surface_t* decode_png(const std::string& bytes);
