@@ -1,0 +1,48 @@
+// The dial designer: a small HTTP server on the person's own machine that serves the
+// designer page and draws the plate for the page (and for scripts) on request.
+//
+//   GET /                      the page; /designer.js and /designer.css beside it
+//   GET /plate.svg|pdf|png|json?latitude=51.5&longitude=0.12W&...
+//                              the bytes that the command line writes for the same long
+//                              options, or 400 and the command line's one-line message
+// HEAD as GET without the body; any other method 405; any other path 404.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plate/options.h"
+
+namespace plate {
+
+// What the served plate may cost: the command line allows more.
+inline constexpr double served_size_mm_max = 2000;
+inline constexpr int served_dpi_max = 600;
+inline constexpr std::size_t served_target_bytes_max = 4096;  // path and query
+
+struct serve_options {
+  std::string host = "127.0.0.1";
+  int port = 8080;  // 0: any free port
+};
+
+struct http_answer {
+  int status = 200;
+  std::string content_type;
+  std::string file_name;  // for Content-Disposition; empty for the page's own files
+  std::string body;
+  std::vector<std::string> warnings;  // the command line's warnings, one line each
+};
+
+// The answer to a GET of path with the query's parameters (decoded, as name and text).
+// Pure apart from the drawing itself: no file is read or written.
+http_answer answer_get(const std::string& path, const std::vector<option_text>& query);
+
+// Whether path names something served (the page, its files, a plate).
+bool is_served_path(const std::string& path);
+
+// Serves on host and port until SIGINT or SIGTERM. Prints the address line on standard
+// output once listening; reports a failure to listen on standard error. Returns the exit
+// status: 0 after a signal, 1 when it could not listen.
+int serve_designer(const serve_options& options);
+
+}  // namespace plate
