@@ -1,0 +1,158 @@
+"""The designer's HTTP interface: each format's bytes are the command line's, refused
+values get the command line's message, and the server keeps to its paths, methods and
+limits. PLATE_PROGRAM names the program."""
+
+import signal
+import socket
+import subprocess
+import unittest
+
+from plate_server import (CONTENT_TYPES, FORMATS, PROGRAM, Server, command_line_file,
+                          query_of, scratch_folder)
+
+OPTION_SETS = {
+    "London, quarter hours, both times": [
+        ("latitude", "51.5"), ("longitude", "0.12W"), ("zone", "0"), ("lines", "quarter"),
+        ("dst", "both")],
+    "Sydney, circle, roman, summer time, grid": [
+        ("latitude", "33.87S"), ("longitude", "151.21E"), ("zone", "+10"), ("shape", "circle"),
+        ("size", "150"), ("numerals", "roman"), ("dst", ""), ("grid", "10")],
+    "Hammerfest, meridian, thick gnomon, letter, 100 dpi": [
+        ("latitude", "70.66N"), ("longitude", "23.68E"), ("meridian", "15E"),
+        ("lines", "hours"), ("gnomon-thickness", "4"), ("paper", "letter"), ("size", "200"),
+        ("dpi", "100")],
+}
+
+# Values the command line refuses: the server answers 400 with the same message.
+REFUSED_BY_COMMAND_LINE = {
+    "latitude beyond 90": [("latitude", "95"), ("longitude", "0")],
+    "latitude missing": [("longitude", "0")],
+    "zone beyond +14": [("latitude", "51.5"), ("longitude", "0"), ("zone", "+15")],
+    "size not a number": [("latitude", "51.5"), ("longitude", "0"), ("size", "big")],
+}
+
+# Refused by the server alone: (query, the option its message names). The command line
+# refuses an unknown option too, but in its parser's words.
+SERVED_LIMITS = {
+    "size above 2000 mm": ("latitude=51.5&longitude=0&size=2001", "--size: "),
+    "dpi above 600": ("latitude=51.5&longitude=0&dpi=601", "--dpi: "),
+    "an output file": ("latitude=51.5&longitude=0&output=x.svg", "--output: "),
+    "the server's own port": ("latitude=51.5&longitude=0&port=80", "--port: "),
+    "an unknown parameter": ("latitude=51.5&longitude=0&colour=red", "--colour: "),
+}
+
+
+class HttpTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server().__enter__()
+        cls.folder = scratch_folder()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__()
+        cls.folder.cleanup()
+
+    def test_every_format_is_the_command_lines_file(self):
+        for name, options in OPTION_SETS.items():
+            for extension in FORMATS:
+                with self.subTest(options=name, format=extension):
+                    status, stderr, expected = command_line_file(options, extension,
+                                                                 self.folder.name)
+                    self.assertEqual(status, 0, stderr)
+                    status, headers, body = self.server.get(
+                        f"/plate.{extension}?{query_of(options)}")
+                    self.assertEqual(status, 200, body[:200])
+                    self.assertEqual(headers.get_content_type(), CONTENT_TYPES[extension])
+                    self.assertIn(f'filename="plate.{extension}"',
+                                  headers["Content-Disposition"])
+                    self.assertTrue(body == expected,
+                                    f"{len(body)} bytes served, {len(expected)} written")
+
+    def test_head_has_the_headers_of_get_and_no_body(self):
+        query = query_of(OPTION_SETS["London, quarter hours, both times"])
+        _, get_headers, get_body = self.server.get(f"/plate.png?{query}")
+        status, headers, body = self.server.get(f"/plate.png?{query}", method="HEAD")
+        self.assertEqual((status, body), (200, b""))
+        self.assertEqual(int(headers["Content-Length"]), len(get_body))
+        self.assertEqual(headers["Content-Type"], get_headers["Content-Type"])
+
+    def test_refused_values_get_the_command_lines_message(self):
+        for name, options in REFUSED_BY_COMMAND_LINE.items():
+            with self.subTest(name):
+                status, stderr, data = command_line_file(options, "svg", self.folder.name)
+                self.assertEqual((status, data), (2, None))
+                status, headers, body = self.server.get(f"/plate.svg?{query_of(options)}")
+                self.assertEqual(status, 400)
+                self.assertEqual(headers.get_content_type(), "text/plain")
+                self.assertEqual("umbrastellacorn-plate: " + body.decode(), stderr)
+
+    def test_served_limits_are_refused_naming_the_option(self):
+        for name, (query, option) in SERVED_LIMITS.items():
+            with self.subTest(name):
+                status, headers, body = self.server.get(f"/plate.png?{query}")
+                self.assertEqual(status, 400)
+                self.assertEqual(headers.get_content_type(), "text/plain")
+                self.assertTrue(body.decode().startswith(option), body)
+                self.assertEqual(body.count(b"\n"), 1, "one line")
+
+    def test_a_query_longer_than_4_kib_is_refused(self):
+        padding = "0" * 4096
+        status, _, _ = self.server.get(f"/plate.svg?latitude=51.5&longitude=0&size={padding}1")
+        self.assertIn(status, (400, 414))
+        # Just under the limit is still answered.
+        status, _, _ = self.server.get(f"/plate.svg?latitude=51.5&longitude=0&size=0{'0' * 3900}1")
+        self.assertEqual(status, 200)
+
+    def test_the_page_and_its_files(self):
+        for path, content_type in [("/", "text/html"), ("/designer.js", "text/javascript"),
+                                   ("/designer.css", "text/css")]:
+            with self.subTest(path):
+                status, headers, body = self.server.get(path)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers.get_content_type(), content_type)
+                # Works offline: nothing is fetched from another host.
+                self.assertNotRegex(body.decode(), r"(src|href)=\"(https?:)?//|url\((https?:)?//")
+
+    def test_unknown_paths_and_other_methods(self):
+        cases = [("GET", "/nothing", 404), ("GET", "/plate.gif", 404), ("GET", "/plate", 404),
+                 ("HEAD", "/index.htm", 404), ("POST", "/plate.svg", 405), ("PUT", "/", 405),
+                 ("DELETE", "/plate.json", 405), ("OPTIONS", "/designer.js", 405),
+                 ("PATCH", "/plate.png", 405), ("POST", "/nothing", 404)]
+        for method, path, expected in cases:
+            with self.subTest(method=method, path=path):
+                data = b"latitude=51.5&longitude=0" if method in ("POST", "PUT") else None
+                status, headers, _ = self.server.get(path, method=method, data=data)
+                self.assertEqual(status, expected)
+                if expected == 405:
+                    self.assertEqual(headers["Allow"], "GET, HEAD")
+
+
+class ServerProcessTest(unittest.TestCase):
+    def test_port_0_prints_a_usable_address_and_a_signal_stops_it_cleanly(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name), Server() as server:
+                self.assertNotEqual(server.port, 0)
+                status, _, body = server.get("/")
+                self.assertEqual(status, 200)
+                self.assertIn(b"<form", body)
+                self.assertEqual(server.stop(sig), 0)
+                self.assertEqual(server.process.stderr.read(), "")
+
+    def test_only_loopback_by_default(self):
+        with Server() as server:
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.2", 0))
+                self.assertNotEqual(probe.connect_ex(("127.0.0.2", server.port)), 0)
+
+    def test_a_port_in_use_is_reported(self):
+        with Server() as first:
+            run = subprocess.run([PROGRAM, "--serve", "--port", str(first.port)],
+                                 capture_output=True, text=True, timeout=20)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("--serve", run.stderr)
+            self.assertEqual(run.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
