@@ -1,6 +1,7 @@
 #include "plate/serve.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -26,6 +27,7 @@ constexpr int waiting_connections_max = 24;
 constexpr int drawings_at_once = 2;
 constexpr time_t read_timeout_s = 5, write_timeout_s = 10, keep_alive_timeout_s = 2;
 constexpr std::size_t keep_alive_requests_max = 100, body_bytes_max = 4096;
+constexpr int large_buffer_bytes = 256 * 1024;
 
 struct format_info {
   plate_format format;
@@ -213,6 +215,10 @@ std::string address_text(const std::string& host, int port) {
 }  // namespace
 
 int serve_designer(const serve_options& options) {
+  // A drawing's large buffers (a PNG's pixels) go back to the system when freed, rather
+  // than staying in whichever worker thread's heap drew them: a fixed threshold stops
+  // malloc from raising it after the first such free.
+  mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
   // The signals are taken by sigwait below, never by a handler: every thread that the
   // server starts inherits this mask.
   sigset_t stop_signals, old_mask;
