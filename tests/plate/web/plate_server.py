@@ -30,7 +30,10 @@ def command_line_file(options, extension, folder):
         os.remove(path)
     words = [f"--{name}={text}" if text else f"--{name}" for name, text in options]
     run = subprocess.run([PROGRAM, *words, "-o", path], capture_output=True, timeout=60)
-    data = open(path, "rb").read() if os.path.exists(path) else None
+    data = None
+    if os.path.exists(path):
+        with open(path, "rb") as written:
+            data = written.read()
     return run.returncode, run.stderr.decode(), data
 
 

@@ -1,0 +1,151 @@
+"""The designer in a real browser (headless Chromium): a person types a site and sees the
+plate, changes an option and sees it redrawn, types a refused value and reads why beside
+the field, and downloads each format. PLATE_PROGRAM names the program."""
+
+import json
+import unittest
+import urllib.parse
+import urllib.request
+
+import browser
+from plate_server import FORMATS, Server, command_line_file, scratch_folder
+
+browser.skip_unless_browser()
+
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.select import Select  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+WAIT_S = 20
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server().__enter__()
+        cls.driver, cls.profile = browser.start()
+        cls.folder = scratch_folder()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.profile.cleanup()
+        cls.server.__exit__()
+        cls.folder.cleanup()
+
+    def setUp(self):
+        self.driver.get(self.server.url)
+        self.wait_for(lambda: self.find("preview").find_elements(By.CSS_SELECTOR, "svg"),
+                      "the first preview")
+
+    def find(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def wait_for(self, condition, what):
+        return WebDriverWait(self.driver, WAIT_S, poll_frequency=0.1).until(
+            lambda _: condition(), message=f"waited {WAIT_S} s for {what}")
+
+    def type_into(self, element_id, text):
+        field = self.find(element_id)
+        field.clear()
+        field.send_keys(text)
+
+    def choose(self, element_id, value):
+        Select(self.find(element_id)).select_by_value(value)
+
+    def link_pairs(self, extension):
+        """The options that the download link carries, as (name, text) pairs."""
+        href = self.find(f"download-{extension}").get_attribute("href")
+        return urllib.parse.parse_qsl(urllib.parse.urlsplit(href).query,
+                                      keep_blank_values=True)
+
+    def plate_requests(self):
+        return self.driver.execute_script(
+            "return performance.getEntriesByType('resource')"
+            ".filter(e => e.name.includes('/plate.svg')).length")
+
+    def preview_line_box(self, line_id):
+        """The bounding box of a preview element in the drawing's millimetres, or None."""
+        return self.driver.execute_script(
+            "const e = document.querySelector('#preview svg #' + arguments[0]);"
+            "if (!e) return null; const b = e.getBBox();"
+            "return [b.x, b.y, b.x + b.width, b.y + b.height];", line_id)
+
+    def json_line_box(self, time):
+        status, _, body = self.server.get("/plate.json?" + urllib.parse.urlencode(
+            self.link_pairs("json")))
+        self.assertEqual(status, 200, body)
+        line = next(l for l in json.loads(body)["lines"] if l["time"] == time)
+        (x1, y1), (x2, y2) = line["from"], line["to"]
+        return [min(x1, x2), min(y1, y2), max(x1, x2), max(y1, y2)]
+
+    def assert_line_drawn_at(self, line_id, time):
+        expected = self.json_line_box(time)
+
+        def drawn_there():
+            box = self.preview_line_box(line_id)
+            return box and all(abs(a - b) < 0.01 for a, b in zip(box, expected))
+        self.wait_for(drawn_there, f"{line_id} at {expected} (drawn: "
+                      f"{self.preview_line_box(line_id)})")
+        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, f"#preview #{line_id}")
+                        .is_displayed())
+
+    def test_a_typed_site_is_drawn_with_its_one_oclock_line_where_the_json_puts_it(self):
+        before = self.plate_requests()
+        self.type_into("latitude", "40.71")
+        self.type_into("longitude", "74.01")
+        self.choose("longitude-hemisphere", "W")
+        self.choose("time-from", "zone")
+        self.type_into("zone", "-5")
+        self.assertEqual(dict(self.link_pairs("svg")),
+                         {"latitude": "40.71N", "longitude": "74.01W", "zone": "-5"})
+        self.assert_line_drawn_at("line-1300", "13:00")
+        # Typed quickly, the site is drawn once, not once per key.
+        self.assertLessEqual(self.plate_requests() - before, 2)
+
+    def test_another_option_redraws_the_preview(self):
+        self.assertIsNone(self.preview_line_box("line-1315"))
+        self.choose("lines", "quarter")
+        self.assert_line_drawn_at("line-1315", "13:15")
+        outline = "#preview #outline circle"
+        self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, outline))
+        self.choose("shape", "circle")
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, outline),
+                      "a circular outline")
+        self.assertIn(("shape", "circle"), self.link_pairs("pdf"))
+
+    def test_a_refused_latitude_is_explained_beside_its_field(self):
+        self.type_into("latitude", "95")
+        message = self.find("latitude-message")
+        self.wait_for(lambda: message.text, "the latitude's message")
+        self.assertEqual(message.text, "--latitude: 95 is beyond 90 degrees")
+        self.assertEqual(self.find("latitude").get_attribute("aria-invalid"), "true")
+        field, shown = self.find("latitude").rect, message.rect
+        self.assertLess(abs(shown["y"] - (field["y"] + field["height"])), 40, "beside it")
+        self.assertEqual(self.find("longitude-message").text, "")
+        # Put right, the message goes and the plate is drawn again.
+        self.type_into("latitude", "45")
+        self.wait_for(lambda: not message.text, "the message to go")
+        self.assert_line_drawn_at("line-1300", "13:00")
+
+    def test_each_download_link_gives_the_command_lines_file(self):
+        self.type_into("latitude", "33.87")
+        self.choose("latitude-hemisphere", "S")
+        self.type_into("longitude", "151.21")
+        self.choose("longitude-hemisphere", "E")
+        self.choose("dst", "both")
+        self.type_into("dpi", "90")
+        for extension in FORMATS:
+            with self.subTest(extension):
+                link = self.find(f"download-{extension}")
+                self.assertIsNotNone(link.get_attribute("download"))
+                with urllib.request.urlopen(link.get_attribute("href"), timeout=60) as answer:
+                    body = answer.read()
+                status, stderr, expected = command_line_file(
+                    self.link_pairs(extension), extension, self.folder.name)
+                self.assertEqual(status, 0, stderr)
+                self.assertTrue(body == expected, f"{len(body)} bytes, {len(expected)} written")
+
+
+if __name__ == "__main__":
+    unittest.main()
