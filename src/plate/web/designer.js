@@ -93,6 +93,11 @@ function show_message(text) {
   }
 }
 
+// Header values arrive one character per byte; the server's warnings are UTF-8.
+function utf8_text(header) {
+  return new TextDecoder().decode(Uint8Array.from(header, (c) => c.charCodeAt(0)));
+}
+
 function show_plate(svg_text) {
   const drawing = new DOMParser().parseFromString(svg_text, 'image/svg+xml').documentElement;
   if (drawing.nodeName !== 'svg') throw new Error('the preview is not an SVG drawing');
@@ -119,7 +124,8 @@ async function redraw() {
     clear_messages();
     if (answer.ok) {
       show_plate(text);
-      status_line.textContent = 'Up to date.';
+      const warnings = answer.headers.get('X-Plate-Warning');
+      status_line.textContent = 'Up to date.' + (warnings ? ' Note: ' + utf8_text(warnings) : '');
       preview.classList.remove('stale');
     } else {
       show_message(text.trim());
