@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <semaphore>
@@ -93,14 +94,23 @@ std::string served_limit_message(const plate_options& options) {
   return message;
 }
 
+// The name a download is saved under: the site, so that two dials do not overwrite
+// each other in the downloads folder ("dial-51.50N-0.12W.pdf").
+std::string download_name(const plate_options& options, const char* extension) {
+  char name[64];
+  std::snprintf(name, sizeof name, "dial-%.2f%c-%.2f%c.%s", std::fabs(options.latitude_deg),
+                options.latitude_deg < 0 ? 'S' : 'N', std::fabs(options.longitude_deg),
+                options.longitude_deg < 0 ? 'W' : 'E', extension);
+  return name;
+}
+
 http_answer answer_plate(const format_info& format, std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
     for (const char* reserved : not_query_options)
       if (name == reserved)
         return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
   // The path gives the format, as -o's extension does on the command line.
-  std::string file_name = std::string("plate.") + format.extension;
-  texts.push_back({"output", file_name});
+  texts.push_back({"output", std::string("plate.") + format.extension});
   options_result read = read_plate_options(texts);
   if (read.error.empty()) read.error = served_limit_message(read.options);
   if (!read.error.empty()) return refused(400, read.error);
@@ -110,7 +120,8 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
     out = render_plate(read.options);
   }
   if (!out.error.empty()) return refused(500, out.error);
-  return {200, format.content_type, file_name, std::move(out.bytes), std::move(out.warnings)};
+  return {200, format.content_type, download_name(read.options, format.extension),
+          std::move(out.bytes), std::move(out.warnings)};
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ OPTION_SETS = {
         ("dpi", "100")],
 }
 
+DOWNLOAD_NAMES = {
+    "London, quarter hours, both times": "dial-51.50N-0.12W",
+    "Sydney, circle, roman, summer time, grid": "dial-33.87S-151.21E",
+    "Hammerfest, meridian, thick gnomon, letter, 100 dpi": "dial-70.66N-23.68E",
+}
+
 # Values the command line refuses: the server answers 400 with the same message.
 REFUSED_BY_COMMAND_LINE = {
     "latitude beyond 90": [("latitude", "95"), ("longitude", "0")],
@@ -64,8 +70,8 @@ class HttpTest(unittest.TestCase):
                         f"/plate.{extension}?{query_of(options)}")
                     self.assertEqual(status, 200, body[:200])
                     self.assertEqual(headers.get_content_type(), CONTENT_TYPES[extension])
-                    self.assertIn(f'filename="plate.{extension}"',
-                                  headers["Content-Disposition"])
+                    self.assertEqual(headers["Content-Disposition"],
+                                     f'attachment; filename="{DOWNLOAD_NAMES[name]}.{extension}"')
                     self.assertTrue(body == expected,
                                     f"{len(body)} bytes served, {len(expected)} written")
 
