@@ -82,6 +82,18 @@ void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[2], cons
     }
 }
 
+// Text on a PNG drawn the same whatever was drawn before in the process: left to the
+// surface's defaults, glyphs cached by an earlier PDF change the pixels of a later PNG
+// (as the designer's server draws both, one after the other).
+void set_png_font_options(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
 }  // namespace
 
 std::string render_pdf(const plate_scene& scene) {
@@ -116,6 +128,7 @@ std::string render_png(const plate_scene& scene, int dpi) {
   int height = static_cast<int>(std::ceil(scene.height_mm * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
+  set_png_font_options(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
