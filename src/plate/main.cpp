@@ -1,7 +1,10 @@
-// umbrastellacorn-plate: reads the command line, writes the plate's file, reports.
-// Exit status: 0 done, 1 the file could not be written, 2 a problem with the command line.
+// umbrastellacorn-plate: reads the command line, writes the plate's file, reports; or,
+// with --serve, serves the dial designer page until stopped.
+// Exit status: 0 done, 1 the file could not be written (or the server could not listen),
+// 2 a problem with the command line.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "plate/options.h"
 #include "plate/output.h"
 #include "plate/render.h"
+#include "plate/serve.h"
 
 namespace {
 
@@ -29,6 +33,44 @@ int current_year() {
   std::tm utc{};
   gmtime_r(&now, &utc);
   return utc.tm_year + 1900;
+}
+
+// --serve takes the plate's options from the page, so none is required on its command line.
+bool asks_to_serve(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--serve") == 0) return true;
+  return false;
+}
+
+struct server_slots {
+  bool serving = false;
+  CLI::Option* serve;
+  CLI::Option* port;
+  CLI::Option* host;
+  plate::serve_options options;
+};
+
+void add_server_options(CLI::App& app, server_slots& server) {
+  server.serve = app.add_flag("--serve", server.serving,
+                              "serve the dial designer page instead of writing a file");
+  server.port = app.add_option("--port", server.options.port,
+                               "with --serve: the port (default 8080; 0 takes a free one)")
+                    ->check(CLI::Range(0, 65535));
+  server.host = app.add_option("--host", server.options.host,
+                               "with --serve: the address to listen on (default 127.0.0.1)");
+}
+
+// The line naming what does not go with how the program was asked to run, or "".
+std::string server_mismatch(const server_slots& server, const std::vector<option_slot>& slots) {
+  if (server.serve->count() == 0) {
+    for (const CLI::Option* option : {server.port, server.host})
+      if (option->count() > 0) return option->get_name() + ": only with --serve";
+    return "";
+  }
+  for (const option_slot& slot : slots)
+    if (slot.option->count() > 0)
+      return std::string("--") + slot.name + ": not with --serve (the page sets the plate)";
+  return "";
 }
 
 }  // namespace
@@ -76,7 +118,10 @@ int main(int argc, char** argv) {
   }
   slots[4].option->expected(0, 1);  // a bare --dst
   for (int flag : {16, 19}) slots[flag].option->expected(0);
-  for (int required : {0, 1, 12}) slots[required].option->required();
+  server_slots server;
+  add_server_options(app, server);
+  if (!asks_to_serve(argc, argv))
+    for (int required : {0, 1, 12}) slots[required].option->required();
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -85,6 +130,11 @@ int main(int argc, char** argv) {
     report("", e.what());
     return 2;
   }
+  if (std::string mismatch = server_mismatch(server, slots); !mismatch.empty()) {
+    report("", mismatch);
+    return 2;
+  }
+  if (server.serve->count() > 0) return plate::serve_designer(server.options);
   // The year is this year unless given: put first, a --year given later wins.
   std::vector<plate::option_text> texts = {{"year", std::to_string(current_year())}};
   for (const option_slot& slot : slots)
