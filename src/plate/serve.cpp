@@ -203,6 +203,9 @@ void reuse_address_only(socket_t socket) {
 
 void set_up(httplib::Server& server) {
   server.set_socket_options(reuse_address_only);
+  // The headers and the body leave in separate writes: without this, a kept-alive
+  // connection waits for the client's delayed acknowledgement (40 ms) on every answer.
+  server.set_tcp_nodelay(true);
   server.new_task_queue = [] { return new bounded_pool; };
   server.set_read_timeout(read_timeout_s);
   server.set_write_timeout(write_timeout_s);
