@@ -233,6 +233,8 @@ int serve_designer(const serve_options& options) {
   // than staying in whichever worker thread's heap drew them: a fixed threshold stops
   // malloc from raising it after the first such free.
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
+  // Drawings run two at a time; a heap per worker thread would keep eight high-water marks.
+  mallopt(M_ARENA_MAX, drawings_at_once);
   // The signals are taken by sigwait below, never by a handler: every thread that the
   // server starts inherits this mask.
   sigset_t stop_signals, old_mask;
