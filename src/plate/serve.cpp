@@ -216,7 +216,7 @@ void set_up(httplib::Server& server) {
   server.Get(".*", answer_get_request);
 }
 
-int bind(httplib::Server& server, const serve_options& options) {
+int bind_port(httplib::Server& server, const serve_options& options) {
   if (options.port == 0) return server.bind_to_any_port(options.host);
   return server.bind_to_port(options.host, options.port) ? options.port : -1;
 }
@@ -226,37 +226,18 @@ std::string address_text(const std::string& host, int port) {
   return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
 }
 
-}  // namespace
-
-int serve_designer(const serve_options& options) {
+void tune_malloc() {
   // A drawing's large buffers (a PNG's pixels) go back to the system when freed, rather
   // than staying in whichever worker thread's heap drew them: a fixed threshold stops
   // malloc from raising it after the first such free.
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
   // Drawings run two at a time; a heap per worker thread would keep eight high-water marks.
   mallopt(M_ARENA_MAX, drawings_at_once);
-  // The signals are taken by sigwait below, never by a handler: every thread that the
-  // server starts inherits this mask.
-  sigset_t stop_signals, old_mask;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, &old_mask);
+}
 
-  httplib::Server server;
-  set_up(server);
-  int port = bind(server, options);
-  if (port < 0) {
-    int error = errno;
-    std::fprintf(stderr, "umbrastellacorn-plate: --serve: cannot listen on %s port %d: %s\n",
-                 options.host.c_str(), options.port,
-                 error ? std::strerror(error) : "no such address");
-    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-    return 1;
-  }
-  std::printf("Dial designer at %s (Ctrl-C to stop)\n", address_text(options.host, port).c_str());
-  std::fflush(stdout);
-
+// Serves on the listening thread while this one waits for SIGINT or SIGTERM (blocked in
+// every thread, so taken only here). Returns whether it stopped for a signal.
+bool listen_until_signal(httplib::Server& server, const sigset_t& stop_signals) {
   std::atomic<bool> listening_failed = false;
   pthread_t waiting_thread = pthread_self();
   std::thread listener([&] {
@@ -269,11 +250,36 @@ int serve_designer(const serve_options& options) {
   sigwait(&stop_signals, &signal);
   server.stop();
   listener.join();
-  if (listening_failed) {
-    std::fprintf(stderr, "umbrastellacorn-plate: --serve: the server stopped listening\n");
+  return !listening_failed;
+}
+
+}  // namespace
+
+int serve_designer(const serve_options& options) {
+  tune_malloc();
+  // Blocked before any thread starts, so that every thread inherits the mask.
+  sigset_t stop_signals, old_mask;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, &old_mask);
+
+  httplib::Server server;
+  set_up(server);
+  int port = bind_port(server, options);
+  if (port < 0) {
+    int error = errno;
+    std::fprintf(stderr, "umbrastellacorn-plate: --serve: cannot listen on %s port %d: %s\n",
+                 options.host.c_str(), options.port,
+                 error ? std::strerror(error) : "no such address");
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return 1;
   }
-  return 0;
+  std::printf("Dial designer at %s (Ctrl-C to stop)\n", address_text(options.host, port).c_str());
+  std::fflush(stdout);
+  if (listen_until_signal(server, stop_signals)) return 0;
+  std::fprintf(stderr, "umbrastellacorn-plate: --serve: the server stopped listening\n");
+  return 1;
 }
 
 }  // namespace plate
