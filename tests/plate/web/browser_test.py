@@ -12,7 +12,9 @@ from plate_server import FORMATS, Server, command_line_file, scratch_folder
 
 browser.skip_unless_browser()
 
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.select import Select  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -59,10 +61,16 @@ class BrowserTest(unittest.TestCase):
         return urllib.parse.parse_qsl(urllib.parse.urlsplit(href).query,
                                       keep_blank_values=True)
 
+    def count_plate_requests(self):
+        """From now on, counts the page's requests for the preview, aborted ones too."""
+        self.driver.execute_script(
+            "window.plate_requests = 0; const fetch_now = window.fetch;"
+            "window.fetch = (url, ...rest) => {"
+            "  if (String(url).startsWith('/plate.svg')) window.plate_requests++;"
+            "  return fetch_now(url, ...rest); };")
+
     def plate_requests(self):
-        return self.driver.execute_script(
-            "return performance.getEntriesByType('resource')"
-            ".filter(e => e.name.includes('/plate.svg')).length")
+        return self.driver.execute_script("return window.plate_requests")
 
     def preview_line_box(self, line_id):
         """The bounding box of a preview element in the drawing's millimetres, or None."""
@@ -91,7 +99,6 @@ class BrowserTest(unittest.TestCase):
                         .is_displayed())
 
     def test_a_typed_site_is_drawn_with_its_one_oclock_line_where_the_json_puts_it(self):
-        before = self.plate_requests()
         self.type_into("latitude", "40.71")
         self.type_into("longitude", "74.01")
         self.choose("longitude-hemisphere", "W")
@@ -100,8 +107,15 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(dict(self.link_pairs("svg")),
                          {"latitude": "40.71N", "longitude": "74.01W", "zone": "-5"})
         self.assert_line_drawn_at("line-1300", "13:00")
-        # Typed quickly, the site is drawn once, not once per key.
-        self.assertLessEqual(self.plate_requests() - before, 2)
+        # Six keys 80 ms apart: drawn when the typing stops, not once per key.
+        self.count_plate_requests()
+        typing = ActionChains(self.driver).click(self.find("size")).send_keys(Keys.END)
+        for key in [Keys.BACKSPACE] * 3 + list("150"):
+            typing.pause(0.08).send_keys(key)
+        typing.perform()
+        self.assert_line_drawn_at("line-1300", "13:00")
+        self.assertIn(("size", "150"), self.link_pairs("svg"))
+        self.assertIn(self.plate_requests(), (1, 2))
 
     def test_another_option_redraws_the_preview(self):
         self.assertIsNone(self.preview_line_box("line-1315"))
