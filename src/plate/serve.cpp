@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <semaphore>
 #include <string_view>
 #include <thread>
@@ -104,12 +105,21 @@ std::string download_name(const plate_options& options, const char* extension) {
   return name;
 }
 
+int this_year() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return utc.tm_year + 1900;
+}
+
 http_answer answer_plate(const format_info& format, std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
     for (const char* reserved : not_query_options)
       if (name == reserved)
         return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
-  // The path gives the format, as -o's extension does on the command line.
+  // As on the command line: this year unless the query gives one, and the format from
+  // the path as from -o's extension.
+  texts.insert(texts.begin(), {"year", std::to_string(this_year())});
   texts.push_back({"output", std::string("plate.") + format.extension});
   options_result read = read_plate_options(texts);
   if (read.error.empty()) read.error = served_limit_message(read.options);
