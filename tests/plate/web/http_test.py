@@ -14,19 +14,21 @@ OPTION_SETS = {
     "London, quarter hours, both times": [
         ("latitude", "51.5"), ("longitude", "0.12W"), ("zone", "0"), ("lines", "quarter"),
         ("dst", "both")],
-    "Sydney, circle, roman, summer time, grid": [
+    "Sydney, circle, roman, summer time, grid, mean time, 2030": [
         ("latitude", "33.87S"), ("longitude", "151.21E"), ("zone", "+10"), ("shape", "circle"),
-        ("size", "150"), ("numerals", "roman"), ("dst", ""), ("grid", "10")],
-    "Hammerfest, meridian, thick gnomon, letter, 100 dpi": [
+        ("size", "150"), ("numerals", "roman"), ("dst", ""), ("grid", "10"),
+        ("mean-time", ""), ("eot-graph", ""), ("year", "2030")],
+    "Hammerfest, meridian, thick gnomon, letter, 100 dpi, zodiac": [
         ("latitude", "70.66N"), ("longitude", "23.68E"), ("meridian", "15E"),
         ("lines", "hours"), ("gnomon-thickness", "4"), ("paper", "letter"), ("size", "200"),
-        ("dpi", "100")],
+        ("dpi", "100"), ("nodus-height", "30"), ("date-lines", "zodiac"),
+        ("eot-table", "apparent")],
 }
 
 DOWNLOAD_NAMES = {
     "London, quarter hours, both times": "dial-51.50N-0.12W",
-    "Sydney, circle, roman, summer time, grid": "dial-33.87S-151.21E",
-    "Hammerfest, meridian, thick gnomon, letter, 100 dpi": "dial-70.66N-23.68E",
+    "Sydney, circle, roman, summer time, grid, mean time, 2030": "dial-33.87S-151.21E",
+    "Hammerfest, meridian, thick gnomon, letter, 100 dpi, zodiac": "dial-70.66N-23.68E",
 }
 
 # Values the command line refuses: the server answers 400 with the same message.
@@ -35,6 +37,8 @@ REFUSED_BY_COMMAND_LINE = {
     "latitude missing": [("longitude", "0")],
     "zone beyond +14": [("latitude", "51.5"), ("longitude", "0"), ("zone", "+15")],
     "size not a number": [("latitude", "51.5"), ("longitude", "0"), ("size", "big")],
+    "year before 1900": [("latitude", "51.5"), ("longitude", "0"), ("year", "1899")],
+    "a value for a flag": [("latitude", "51.5"), ("longitude", "0"), ("mean-time", "yes")],
 }
 
 # Refused by the server alone: (query, the option its message names). The command line
