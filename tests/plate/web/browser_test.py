@@ -149,6 +149,16 @@ class BrowserTest(unittest.TestCase):
         self.choose("longitude-hemisphere", "E")
         self.choose("dst", "both")
         self.type_into("dpi", "90")
+        self.type_into("nodus-height", "40")
+        self.choose("date-lines", "zodiac")
+        self.find("mean-time").click()
+        self.find("eot-graph").click()
+        self.choose("eot-table", "apparent")
+        self.type_into("year", "2030")
+        self.assertEqual(
+            [name for name, _ in self.link_pairs("json")],
+            ["latitude", "longitude", "dst", "nodus-height", "date-lines", "mean-time", "year",
+             "eot-table", "eot-graph", "dpi"])
         for extension in FORMATS:
             with self.subTest(extension):
                 link = self.find(f"download-{extension}")
