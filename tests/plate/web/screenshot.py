@@ -12,7 +12,8 @@ import browser
 from plate_server import Server
 
 TYPED = {"latitude": "48.86", "longitude": "2.35"}
-CHOSEN = {"longitude-hemisphere": "E", "time-from": "zone", "dst": "both", "lines": "quarter"}
+CHOSEN = {"longitude-hemisphere": "E", "time-from": "zone", "dst": "both", "lines": "half",
+          "date-lines": "zodiac"}
 
 
 def main(path):
@@ -31,7 +32,7 @@ def main(path):
             zone.clear()
             zone.send_keys("+1")
             WebDriverWait(driver, 20).until(lambda d: d.execute_script(
-                "return document.querySelector('#preview svg #line-1315') !== null"
+                "return document.querySelector('#preview svg #line-1330') !== null"
                 " && document.getElementById('status').textContent.startsWith('Up to date')"
                 " && document.querySelector('#preview svg').textContent.includes('48.86')"))
             driver.find_element(By.TAG_NAME, "h1").click()  # no focus ring in the picture
