@@ -22,7 +22,7 @@ SITES = [
     [("latitude", "33.87S"), ("longitude", "151.21E"), ("zone", "+10"), ("shape", "circle"),
      ("lines", "quarter")],
     [("latitude", "64.14N"), ("longitude", "21.94W"), ("numerals", "roman"), ("grid", "15"),
-     ("dpi", "120")],
+     ("dpi", "120"), ("nodus-height", "20"), ("date-lines", "zodiac")],
 ]
 
 
