@@ -72,6 +72,15 @@ function update_links(pairs) {
   document.getElementById('command').textContent = command_of(pairs);
 }
 
+// While a value is refused the links would download the message, not a plate.
+function enable_downloads(enabled) {
+  for (const format of formats) {
+    const link = document.getElementById('download-' + format);
+    if (enabled) link.removeAttribute('aria-disabled');
+    else link.setAttribute('aria-disabled', 'true');
+  }
+}
+
 function clear_messages() {
   for (const message of form.querySelectorAll('.message')) message.textContent = '';
   for (const field of form.querySelectorAll('[aria-invalid]'))
@@ -127,10 +136,12 @@ async function redraw() {
       const warnings = answer.headers.get('X-Plate-Warning');
       status_line.textContent = 'Up to date.' + (warnings ? ' Note: ' + utf8_text(warnings) : '');
       preview.classList.remove('stale');
+      enable_downloads(true);
     } else {
       show_message(text.trim());
       status_line.textContent = 'Not redrawn: a value was refused.';
       preview.classList.add('stale');
+      enable_downloads(false);
     }
   } catch (error) {
     if (error.name === 'AbortError') return;
@@ -150,4 +161,7 @@ function changed() {
 form.addEventListener('input', changed);
 form.addEventListener('change', changed);
 form.addEventListener('submit', (event) => event.preventDefault());
+document.querySelector('.downloads').addEventListener('click', (event) => {
+  if (event.target.closest('[aria-disabled="true"]')) event.preventDefault();
+});
 changed();

@@ -137,10 +137,12 @@ class BrowserTest(unittest.TestCase):
         field, shown = self.find("latitude").rect, message.rect
         self.assertLess(abs(shown["y"] - (field["y"] + field["height"])), 40, "beside it")
         self.assertEqual(self.find("longitude-message").text, "")
+        self.assertEqual(self.find("download-pdf").get_attribute("aria-disabled"), "true")
         # Put right, the message goes and the plate is drawn again.
         self.type_into("latitude", "45")
         self.wait_for(lambda: not message.text, "the message to go")
         self.assert_line_drawn_at("line-1300", "13:00")
+        self.assertIsNone(self.find("download-pdf").get_attribute("aria-disabled"))
 
     def test_each_download_link_gives_the_command_lines_file(self):
         self.type_into("latitude", "33.87")
