@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,6 @@ struct option_slot {
 
 void report(const char* kind, const std::string& message) {
   std::fprintf(stderr, "%s: %s%s\n", program, kind, message.c_str());
-}
-
-int current_year() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  return utc.tm_year + 1900;
 }
 
 // --serve takes the plate's options from the page, so none is required on its command line.
@@ -136,7 +128,7 @@ int main(int argc, char** argv) {
   }
   if (server.serve->count() > 0) return plate::serve_designer(server.options);
   // The year is this year unless given: put first, a --year given later wins.
-  std::vector<plate::option_text> texts = {{"year", std::to_string(current_year())}};
+  std::vector<plate::option_text> texts = {{"year", std::to_string(plate::current_year())}};
   for (const option_slot& slot : slots)
     if (slot.option->count() > 0) {
       // CLI11 gives a bare flag the text "true" and keeps a value given with '=', which

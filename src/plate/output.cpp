@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace plate {
@@ -61,6 +62,13 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
     close(dir);
   }
   return "";
+}
+
+int current_year() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return utc.tm_year + 1900;
 }
 
 }  // namespace plate

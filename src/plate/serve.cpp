@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <semaphore>
 #include <string_view>
 #include <thread>
 
+#include "plate/output.h"
 #include "plate/render.h"
 #include "plate/web_files.h"
 
@@ -105,13 +105,6 @@ std::string download_name(const plate_options& options, const char* extension) {
   return name;
 }
 
-int this_year() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  return utc.tm_year + 1900;
-}
-
 http_answer answer_plate(const format_info& format, std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
     for (const char* reserved : not_query_options)
@@ -119,7 +112,7 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
         return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
   // As on the command line: this year unless the query gives one, and the format from
   // the path as from -o's extension.
-  texts.insert(texts.begin(), {"year", std::to_string(this_year())});
+  texts.insert(texts.begin(), {"year", std::to_string(current_year())});
   texts.push_back({"output", std::string("plate.") + format.extension});
   options_result read = read_plate_options(texts);
   if (read.error.empty()) read.error = served_limit_message(read.options);
