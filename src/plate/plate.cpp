@@ -504,9 +504,8 @@ void draw_template(layout& l) {
       t);
   add(text_shape("foot", {a.x - 1, a.y + 0.36 * size}, size, ALIGN_RIGHT), t);
   add_nodus_to_template(frame_of(l), a, l.scene);
-  add(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size,
-                 ALIGN_LEFT),
-      t);
+  const char* caption = "base: on the noon line, from the foot";
+  add(text_shape(caption, {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT), t);
   layer& notes = layer_named(l.scene, "notes");
   std::vector<std::string> lines = template_note_lines(l);
   // The instructions beside the triangle when they fit there, else below it.
@@ -517,6 +516,10 @@ void draw_template(layout& l) {
   for (const std::string& line : lines)
     add(text_shape(line, {x, y += 1.45 * size}, size, ALIGN_LEFT), notes);
   y += 1.2 * size;
+  // A short gnomon's caption can reach under the instructions: the bar goes below it then.
+  double caption_y = a.y + 1.4 * size;
+  if (x < a.x + text_width_mm(caption, size) + size && y + 1.5 > caption_y - size)
+    y = std::max(y, caption_y + 2.5);
   add(line_shape({x, y}, {x + 50, y}, 0.3), notes);
   for (double end : {x, x + 50}) add(line_shape({end, y - 1.5}, {end, y + 1.5}, 0.3), notes);
   l.scene.height_mm = std::max(y + 1.5, a.y + 1.4 * size) + sheet_margin_mm;
@@ -684,8 +687,8 @@ plate_scene make_plate(const plate_options& options) {
   draw_hour_lines(l);
   draw_template(l);
   if (options.eot_graph) {
-    double bottom = add_eot_graph(frame_of(l), {l.plate.x0, l.scene.height_mm - sheet_margin_mm},
-                                  l.scene);
+    double top = l.scene.height_mm - sheet_margin_mm + 2 * l.note_mm;
+    double bottom = add_eot_graph(frame_of(l), {l.plate.x0, top}, l.scene);
     l.scene.height_mm = bottom + sheet_margin_mm;
   }
   plan_pdf(l);
