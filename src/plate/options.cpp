@@ -127,6 +127,14 @@ std::string read_format(const std::string& path, plate_format& format) {
 bool given(const reading& r, const char* name) { return r.texts.count(name) != 0; }
 const std::string& text_of(const reading& r, const char* name) { return r.texts.at(name); }
 
+// A choice read when it is given and no option before it has failed.
+template <typename Kind>
+void read_given_choice(const reading& r, const char* name,
+                       const std::vector<std::pair<const char*, Kind>>& choices, Kind& value,
+                       std::string& error) {
+  if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
+}
+
 std::string read_site(const reading& r, plate_options& o) {
   for (const char* name : {"latitude", "longitude"})
     if (!given(r, name)) return std::string("--") + name + " is required";
@@ -162,31 +170,20 @@ std::string read_time(const reading& r, plate_options& o) {
 
 std::string read_drawing(const reading& r, plate_options& o) {
   std::string error;
-  auto choice = [&](const char* name, auto choices, auto& value) {
-    if (error.empty() && given(r, name))
-      error = read_choice(name, text_of(r, name), choices, value);
-  };
   if (given(r, "dst")) {
     const std::string& text = text_of(r, "dst");
     if (text != "" && text != "both") return "--dst: " + quoted(text) + " is not 'both' or nothing";
     o.dst = text == "both" ? DST_BOTH : DST_SUMMER;
   }
-  choice("lines",
-         std::vector<std::pair<const char*, plate_lines>>{
-             {"hours", LINES_HOURS}, {"half", LINES_HALF}, {"quarter", LINES_QUARTER}},
-         o.lines);
-  choice("numerals",
-         std::vector<std::pair<const char*, plate_numerals>>{{"arabic", NUMERALS_ARABIC},
-                                                             {"roman", NUMERALS_ROMAN}},
-         o.numerals);
-  choice("shape",
-         std::vector<std::pair<const char*, plate_shape>>{{"square", PLATE_SQUARE},
-                                                          {"circle", PLATE_CIRCLE}},
-         o.shape);
-  choice("paper",
-         std::vector<std::pair<const char*, plate_paper>>{
-             {"a4", PAPER_A4}, {"letter", PAPER_LETTER}, {"a3", PAPER_A3}},
-         o.paper);
+  read_given_choice(r, "lines",
+                    {{"hours", LINES_HOURS}, {"half", LINES_HALF}, {"quarter", LINES_QUARTER}},
+                    o.lines, error);
+  read_given_choice(r, "numerals", {{"arabic", NUMERALS_ARABIC}, {"roman", NUMERALS_ROMAN}},
+                    o.numerals, error);
+  read_given_choice(r, "shape", {{"square", PLATE_SQUARE}, {"circle", PLATE_CIRCLE}}, o.shape,
+                    error);
+  read_given_choice(r, "paper", {{"a4", PAPER_A4}, {"letter", PAPER_LETTER}, {"a3", PAPER_A3}},
+                    o.paper, error);
   return error;
 }
 
@@ -240,19 +237,14 @@ std::string read_flag(const reading& r, const char* name, bool& value) {
 // plate chooses one from the winter-solstice noon shadow, which needs that sun to rise.
 std::string read_nodus(const reading& r, plate_options& o) {
   std::string error;
-  auto choice = [&](const char* name, auto choices, auto& value) {
-    if (error.empty() && given(r, name))
-      error = read_choice(name, text_of(r, name), choices, value);
-  };
-  choice("eot-table",
-         std::vector<std::pair<const char*, eot_table_kind>>{{"apparent", EOT_TABLE_APPARENT},
-                                                             {"clock", EOT_TABLE_CLOCK}},
-         o.eot_table);
-  choice("date-lines",
-         std::vector<std::pair<const char*, date_line_set>>{{"none", DATE_LINES_NONE},
-                                                            {"solstices", DATE_LINES_SOLSTICES},
-                                                            {"zodiac", DATE_LINES_ZODIAC}},
-         o.date_lines);
+  read_given_choice(r, "eot-table",
+                    {{"apparent", EOT_TABLE_APPARENT}, {"clock", EOT_TABLE_CLOCK}}, o.eot_table,
+                    error);
+  read_given_choice(r, "date-lines",
+                    {{"none", DATE_LINES_NONE},
+                     {"solstices", DATE_LINES_SOLSTICES},
+                     {"zodiac", DATE_LINES_ZODIAC}},
+                    o.date_lines, error);
   if (error.empty()) error = read_flag(r, "eot-graph", o.eot_graph);
   if (error.empty()) error = read_flag(r, "mean-time", o.mean_time);
   if (error.empty() && given(r, "nodus-height"))
