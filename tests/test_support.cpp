@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "other_user.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 std::string make_temp_dir() {
   const char* root = std::getenv("TMPDIR");
@@ -43,21 +45,6 @@ void write_file(const std::string& path, const std::string& bytes) {
   close(fd);
 }
 
-// The build folder may sit where uid 65534 cannot go (a checkout under a home folder of
-// mode 0700), so that user runs a copy in a folder of its own, made once per test program.
-static std::string program_for_unprivileged_runs() {
-  static std::string copy;
-  if (!copy.empty()) return copy;
-  std::string dir = make_temp_dir();
-  chmod(dir.c_str(), 0755);
-  std::filesystem::copy_file(UMBRA_PROGRAM, dir + "/umbrastellacorn");
-  chmod((dir + "/umbrastellacorn").c_str(), 0755);
-  copy = dir + "/umbrastellacorn";
-  static std::string folder = dir;
-  std::atexit([] { std::filesystem::remove_all(folder); });
-  return copy;
-}
-
 // A failed step of the child's set-up goes back to the parent through a pipe that closes
 // on exec, so that it can never pass for a run of the program.
 [[noreturn]] static void child_failed(int report_fd, const char* step) {
@@ -69,8 +56,9 @@ static std::string program_for_unprivileged_runs() {
 
 // Redirections and identity of the child, then the program itself.
 [[noreturn]] static void start_child(const run_options& o, const std::string& program,
-                                     int input_fd, const std::string& out,
-                                     const std::string& err, int report_fd) {
+                                     char* const* environment, int input_fd,
+                                     const std::string& out, const std::string& err,
+                                     int report_fd) {
   int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out_fd < 0 || err_fd < 0) child_failed(report_fd, "opening the output files");
@@ -85,7 +73,8 @@ static std::string program_for_unprivileged_runs() {
     signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) child_failed(report_fd, "limiting file sizes");
   }
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execve(program.c_str(), argv, environment);
   child_failed(report_fd, ("starting " + program).c_str());
 }
 
@@ -124,15 +113,23 @@ run_result run_program(const run_options& o) {
     write_file(in, o.input);
     input_fd = open(in.c_str(), O_RDONLY);
   }
+  // The build folder may sit where uid 65534 cannot go (a checkout under a home folder of
+  // mode 0700): that user runs a copy, with copies of what the sanitizers read.
   std::string program = UMBRA_PROGRAM;
+  std::vector<std::string> environment = environment_of_this_process();
   if (o.unprivileged && geteuid() == 0) {
     chmod(o.dir.c_str(), 0777);
-    program = program_for_unprivileged_runs();
+    program = program_copy_for_other_user(program);
+    environment = environment_for_other_user(folder_of_path(program));
   }
+  std::vector<char*> environment_pointers;
+  for (std::string& entry : environment) environment_pointers.push_back(entry.data());
+  environment_pointers.push_back(nullptr);
   int report_fds[2];
   if (pipe2(report_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
-  if (pid == 0) start_child(o, program, input_fd, out, err, report_fds[1]);
+  if (pid == 0)
+    start_child(o, program, environment_pointers.data(), input_fd, out, err, report_fds[1]);
   close(report_fds[1]);
   close(input_fd);
   if (o.input_from_pipe) {

@@ -223,20 +223,17 @@ TEST(Program, MissingFolderIsReportedWithTheSystemsReason) {
 // A folder the user may not write: the earlier file stays as it was, no temporary is left.
 TEST(Program, UnwritableFolderLeavesTheOldFileUntouched) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as uid 65534";
-  std::string bin = plate_temp_dir(), dir = plate_temp_dir();
-  chmod(bin.c_str(), 0755);
+  std::string dir = plate_temp_dir();
   chmod(dir.c_str(), 0755);
-  std::string program = bin + "/umbrastellacorn-plate";
-  plate_write_file(program, plate_read_file(PLATE_PROGRAM));
-  chmod(program.c_str(), 0755);
   plate_write_file(dir + "/dial.png", "old");
   chmod((dir + "/dial.png").c_str(), 0666);  // the file itself is writable; its folder is not
-  plate_run run = run_in(program, with(london, {"-o", "dial.png", "--dpi", "30"}), dir, "", true);
+  plate_run run =
+      run_in(PLATE_PROGRAM, with(london, {"-o", "dial.png", "--dpi", "30"}), dir, "", true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, prefix + "cannot write dial.png: Permission denied\n");
   EXPECT_EQ(plate_read_file(dir + "/dial.png"), "old");
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{"dial.png"});
-  std::system(("rm -rf " + dir + " " + bin).c_str());
+  std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "plate_support.h"
 
+#include "other_user.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -52,6 +54,19 @@ plate_run run_in(const std::string& program, const std::vector<std::string>& arg
                  const std::string& dir, const std::string& input, bool unprivileged) {
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
   plate_write_file(in_path, input);
+  // The checkout may sit where uid 65534 cannot go: that user runs a copy of the program,
+  // with copies of the files the sanitizers read.
+  bool other_user = unprivileged && geteuid() == 0;
+  std::string path = other_user ? program_copy_for_other_user(program) : program;
+  std::vector<std::string> environment = other_user
+                                             ? environment_for_other_user(folder_of_path(path))
+                                             : environment_of_this_process();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{path.data()};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(120);
@@ -61,13 +76,10 @@ plate_run run_in(const std::string& program, const std::vector<std::string>& arg
     if (in < 0 || out < 0 || err < 0) _exit(121);
     dup2(in, 0), dup2(out, 1), dup2(err, 2);
     umask(022);
-    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    if (other_user && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(122);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     alarm(30);
-    execv(program.c_str(), argv.data());
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(123);
   }
   int status = 0;

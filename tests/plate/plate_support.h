@@ -19,8 +19,9 @@ struct plate_run {
   std::string out, err;
 };
 
-// Runs program with args in dir, standard input from input, umask 022; as uid and gid
-// 65534 when unprivileged. A 30-second limit.
+// Runs program with args in dir, standard input from input, umask 022. Unprivileged: bound
+// by file permissions, so root runs it as uid and gid 65534 (from a copy that user can
+// reach); another user is bound already. A 30-second limit.
 plate_run run_in(const std::string& program, const std::vector<std::string>& args,
                  const std::string& dir, const std::string& input = "", bool unprivileged = false);
 
