@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "plate/almanac.h"
+#include "plate/dial/nodus.h"
+#include "plate/sky/almanac.h"
 
 namespace plate {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plate/geometry.h"
+#include "plate/dial/geometry.h"
 #include "plate_support.h"
 
 using namespace plate;

@@ -1,4 +1,4 @@
-#include "plate/nodus.h"
+#include "plate/dial/nodus.h"
 
 #include <cmath>
 #include <numbers>

@@ -10,7 +10,8 @@
 #include <regex>
 #include <string>
 
-#include "plate/render.h"
+#include "plate/render/render.h"
+#include "plate/program/plate_output.h"
 #include "plate_support.h"
 
 using namespace plate;

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "plate/options.h"
-#include "plate/plate.h"
+#include "plate/program/options.h"
+#include "plate/face/plate.h"
 #include "plate_support.h"
 
 using namespace plate;

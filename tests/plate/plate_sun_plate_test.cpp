@@ -10,8 +10,9 @@
 #include <numbers>
 #include <string>
 
-#include "plate/nodus.h"
-#include "plate/render.h"
+#include "plate/dial/nodus.h"
+#include "plate/render/render.h"
+#include "plate/program/plate_output.h"
 #include "plate_support.h"
 
 using namespace plate;

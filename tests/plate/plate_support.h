@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plate/options.h"
+#include "plate/program/options.h"
 
 std::string plate_temp_dir();
 std::string plate_read_file(const std::string& path);

@@ -1,4 +1,4 @@
-// The designer page's files, built into the program from src/plate/web/ (the build turns
+// The designer page's files, built into the program from src/plate/program/web/ (the build turns
 // each into a byte array), so that the server reads no file at run time.
 #pragma once
 
@@ -8,7 +8,7 @@
 namespace plate {
 
 struct web_file {
-  const char* name;  // as under src/plate/web/: "index.html", "designer.js"
+  const char* name;  // as under src/plate/program/web/: "index.html", "designer.js"
   std::string_view bytes;
 };
 

@@ -1,11 +1,11 @@
-#include "plate/plate_sun.h"
+#include "plate/face/plate_sun.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "plate/nodus.h"
+#include "plate/dial/nodus.h"
 
 namespace plate {
 

@@ -1,4 +1,4 @@
-#include "plate/plate.h"
+#include "plate/face/plate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "plate/geometry.h"
-#include "plate/nodus.h"
-#include "plate/plate_sun.h"
+#include "plate/dial/geometry.h"
+#include "plate/dial/nodus.h"
+#include "plate/face/plate_sun.h"
 
 namespace plate {
 

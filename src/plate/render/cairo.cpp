@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "plate/render.h"
+#include "plate/render/render.h"
 
 namespace plate {
 

@@ -1,10 +1,12 @@
-#include "plate/options.h"
+#include "plate/program/options.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+
+#include "plate/dial/nodus.h"
 
 namespace plate {
 
@@ -294,16 +296,6 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
     if (error.empty()) error = step(r, o);
   result.error = error;
   return result;
-}
-
-double paper_width_mm(plate_paper paper) {
-  return paper == PAPER_A4 ? 210 : paper == PAPER_A3 ? 297 : 215.9;
-}
-double paper_height_mm(plate_paper paper) {
-  return paper == PAPER_A4 ? 297 : paper == PAPER_A3 ? 420 : 279.4;
-}
-const char* paper_name(plate_paper paper) {
-  return paper == PAPER_A4 ? "a4" : paper == PAPER_A3 ? "a3" : "letter";
 }
 
 }  // namespace plate

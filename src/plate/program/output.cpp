@@ -1,4 +1,4 @@
-#include "plate/output.h"
+#include "plate/program/output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

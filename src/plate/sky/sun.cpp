@@ -1,4 +1,4 @@
-#include "plate/sun.h"
+#include "plate/sky/sun.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "plate/almanac.h"
+#include "plate/sky/almanac.h"
 
 #include <cmath>
 #include <cstdio>
@@ -89,38 +89,6 @@ std::string signed_minutes_seconds_text(double minutes) {
   std::snprintf(text, sizeof text, "%s%ldm%02lds", seconds < 0 ? "\u2212" : "+",
                 std::labs(seconds) / 60, std::labs(seconds) % 60);
   return text;
-}
-
-std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
-                                                          double clock_hours, int dst_hours,
-                                                          int year, double nodus_height_mm,
-                                                          const dial_outline& outline) {
-  std::vector<std::vector<mean_time_sample>> runs;
-  bool was_kept = false, first_day_kept = false;
-  int days = days_in_year(year);
-  for (int i = 0; i < days; i++) {
-    calendar_date date = calendar_date_add_days({year, 1, 1}, i);
-    mean_time_point shadow = mean_time_shadow(site, clock_hours, dst_hours, date,
-                                              nodus_height_mm);
-    bool kept = shadow.lit && outline_contains(outline, shadow.point);
-    if (kept && !was_kept) runs.emplace_back();
-    if (kept) runs.back().push_back({date, shadow.point});
-    if (i == 0) first_day_kept = kept;
-    was_kept = kept;
-  }
-  if (runs.size() > 1 && first_day_kept && was_kept) {
-    runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
-    runs.erase(runs.begin());
-  }
-  return runs;
-}
-
-double largest_nodus_height_mm(double latitude_deg, double reach_mm) {
-  double phi = std::abs(latitude_deg);
-  if (phi + solstice_deg >= 90) return 0;
-  double rad_per_deg = std::numbers::pi / 180;
-  return reach_mm / (1 / std::tan(phi * rad_per_deg) +
-                     std::tan((phi + solstice_deg) * rad_per_deg));
 }
 
 }  // namespace plate

@@ -1,4 +1,4 @@
-#include "plate/serve.h"
+#include "plate/program/serve.h"
 
 #include <httplib.h>
 #include <malloc.h>
@@ -13,9 +13,9 @@
 #include <string_view>
 #include <thread>
 
-#include "plate/output.h"
-#include "plate/render.h"
-#include "plate/web_files.h"
+#include "plate/program/output.h"
+#include "plate/program/plate_output.h"
+#include "plate/program/web_files.h"
 
 namespace plate {
 

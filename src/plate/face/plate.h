@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "plate/almanac.h"
-#include "plate/options.h"
+#include "plate/sky/almanac.h"
+#include "plate/face/plate_options.h"
 
 namespace plate {
 

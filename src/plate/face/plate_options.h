@@ -1,12 +1,10 @@
-// The plate's options, read from their texts as typed. Pure: the command line and the
-// web form both hand their texts to read_plate_options, so their messages agree.
+// What the person asks of the plate: the site, legal time, the drawing and the sun.
+// Plain values; program/options.h reads them from their texts.
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "plate/almanac.h"
+#include "plate/sky/almanac.h"
 
 namespace plate {
 
@@ -44,18 +42,6 @@ struct plate_options {
   date_line_set date_lines = DATE_LINES_NONE;
   bool mean_time = false;  // clock-time lines as the nodus's figures of eight
 };
-
-// One option as typed: its long name without dashes and its text ("" for a bare flag).
-using option_text = std::pair<std::string, std::string>;
-
-struct options_result {
-  plate_options options;
-  std::string error;  // one line naming the option; empty when the options are good
-};
-
-// Reads the options. latitude and longitude are required; output (the -o file) is not,
-// but when given its extension sets the format. Later texts of the same name win.
-options_result read_plate_options(const std::vector<option_text>& texts);
 
 // The paper's width and height in millimetres (portrait).
 double paper_width_mm(plate_paper paper);

@@ -1,4 +1,6 @@
-#include "plate/render.h"
+#include "plate/program/plate_output.h"
+
+#include "plate/render/render.h"
 
 namespace plate {
 

@@ -1,4 +1,4 @@
-#include "plate/geometry.h"
+#include "plate/dial/geometry.h"
 
 #include <algorithm>
 #include <cmath>

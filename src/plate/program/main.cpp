@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "plate/options.h"
-#include "plate/output.h"
-#include "plate/render.h"
-#include "plate/serve.h"
+#include "plate/program/options.h"
+#include "plate/program/output.h"
+#include "plate/program/plate_output.h"
+#include "plate/program/serve.h"
 
 namespace {
 

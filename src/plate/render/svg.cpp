@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "plate/render.h"
+#include "plate/render/render.h"
 
 namespace plate {
 

@@ -1,13 +1,11 @@
-// What the plate shows of the sun over a year: the date lines with their dates, the
-// equation-of-time table, the mean-time figures of eight, and the nodus height chosen when
-// none is given. Pure functions over the sun and the nodus geometry.
+// What the plate shows of the sun over a year: the date lines with their dates and the
+// equation of time. Pure functions over the sun.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "plate/nodus.h"
-#include "plate/sun.h"
+#include "plate/sky/sun.h"
 
 namespace plate {
 
@@ -55,30 +53,5 @@ std::vector<eot_row> daily_equation_of_time(int year);
 //   Returns it rounded to the second as the table writes it: "+16m25s", "\u221214m10s"
 //   (a true minus sign), "0m00s". What the sign means is the table's title's to say.
 std::string signed_minutes_seconds_text(double minutes);
-
-struct mean_time_sample {
-  calendar_date date;
-  dial_point point;
-};
-
-// mean_time_line
-//   Given:  site, clock_hours, dst_hours (as for mean_time_shadow), year, nodus_height_mm,
-//           outline.
-//   Returns the figure of eight of that clock time: the nodus shadow at that clock time
-//   on every day of the year, kept where the sun is up and the shadow on the plate, as
-//   runs of consecutive days. A run that holds the year's last day and one that holds its
-//   first are joined, so a figure cut only elsewhere stays one run.
-std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
-                                                          double clock_hours, int dst_hours,
-                                                          int year, double nodus_height_mm,
-                                                          const dial_outline& outline);
-
-// largest_nodus_height_mm
-//   Given:  latitude_deg; reach_mm  how far the plate reaches from the gnomon's foot along
-//           the noon line toward the elevated pole.
-//   Returns the largest nodus height whose winter-solstice shadow at noon still falls
-//   within that reach: reach / (1 / tan|phi| + tan(|phi| + 23.44)). 0 when the winter
-//   solstice sun does not rise at noon (|phi| + 23.44 >= 90), where no height will do.
-double largest_nodus_height_mm(double latitude_deg, double reach_mm);
 
 }  // namespace plate

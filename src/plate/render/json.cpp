@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "plate/render.h"
+#include "plate/render/render.h"
 
 namespace plate {
 

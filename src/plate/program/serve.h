@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plate/options.h"
+#include "plate/program/options.h"
 
 namespace plate {
 

@@ -2,7 +2,7 @@
 // mean-time figures of eight, the equation-of-time table and graph. Pure, like the plate.
 #pragma once
 
-#include "plate/plate.h"
+#include "plate/face/plate.h"
 
 namespace plate {
 
