@@ -131,8 +131,10 @@ class BrowserTest(unittest.TestCase):
     def test_a_refused_latitude_is_explained_beside_its_field(self):
         self.type_into("latitude", "95")
         message = self.find("latitude-message")
-        self.wait_for(lambda: message.text, "the latitude's message")
-        self.assertEqual(message.text, "--latitude: 95 is beyond 90 degrees")
+        # Clearing the field is a change too: on a slow machine its own message ("--latitude
+        # is required") may come first, so wait for the one of the value typed.
+        expected = "--latitude: 95 is beyond 90 degrees"
+        self.wait_for(lambda: message.text == expected, f"the message {expected!r}")
         self.assertEqual(self.find("latitude").get_attribute("aria-invalid"), "true")
         field, shown = self.find("latitude").rect, message.rect
         self.assertLess(abs(shown["y"] - (field["y"] + field["height"])), 40, "beside it")
