@@ -1,0 +1,117 @@
+#include "plate/face/collision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace plate {
+
+namespace {
+
+int cell_of(double value, double origin, double cell, int count) {
+  int i = static_cast<int>(std::floor((value - origin) / cell));
+  return std::clamp(i, 0, count - 1);
+}
+
+void add_segment(collision_index& index, point a, point b, double half_width_mm) {
+  int id = static_cast<int>(index.segments.size());
+  index.segments.push_back({a, b, half_width_mm});
+  double r = half_width_mm;
+  int c0 = cell_of(std::min(a.x, b.x) - r, index.x0_mm, index.cell_mm, index.columns);
+  int c1 = cell_of(std::max(a.x, b.x) + r, index.x0_mm, index.cell_mm, index.columns);
+  int r0 = cell_of(std::min(a.y, b.y) - r, index.y0_mm, index.cell_mm, index.rows);
+  int r1 = cell_of(std::max(a.y, b.y) + r, index.y0_mm, index.cell_mm, index.rows);
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column)
+      index.cells[row * index.columns + column].push_back(id);
+}
+
+sheet_box grown(const sheet_box& b, double by) {
+  return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
+}
+
+}  // namespace
+
+bool segment_meets_box(point a, point b, const sheet_box& box) {
+  // Liang-Barsky: the part of a + t (b - a), 0 <= t <= 1, within the box.
+  double t0 = 0, t1 = 1;
+  double d[2] = {b.x - a.x, b.y - a.y};
+  double lo[2] = {box.x0 - a.x, box.y0 - a.y}, hi[2] = {box.x1 - a.x, box.y1 - a.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (lo[axis] > 0 || hi[axis] < 0) return false;
+      continue;
+    }
+    double ta = lo[axis] / d[axis], tb = hi[axis] / d[axis];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+  }
+  return t0 <= t1;
+}
+
+bool boxes_overlap(const sheet_box& a, const sheet_box& b, double pad_mm) {
+  return a.x0 < b.x1 + pad_mm && b.x0 < a.x1 + pad_mm && a.y0 < b.y1 + pad_mm &&
+         b.y0 < a.y1 + pad_mm;
+}
+
+collision_index make_collision_index(double width_mm, double height_mm, double cell_mm) {
+  collision_index index{0, 0, cell_mm, 0, 0, {}, {}, {}};
+  index.columns = std::max(1, static_cast<int>(std::ceil(width_mm / cell_mm)));
+  index.rows = std::max(1, static_cast<int>(std::ceil(height_mm / cell_mm)));
+  index.cells.resize(static_cast<std::size_t>(index.columns) * index.rows);
+  return index;
+}
+
+void add_shape_strokes(collision_index& index, const shape& s) {
+  const std::vector<point>& p = s.points;
+  double half = s.stroke_mm / 2;
+  switch (s.kind) {
+    case SHAPE_LINE:
+      for (std::size_t i = 0; i + 1 < p.size(); i += 2) add_segment(index, p[i], p[i + 1], half);
+      break;
+    case SHAPE_POLYLINE: {
+      std::size_t next = 0;
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        while (next < s.breaks.size() && s.breaks[next] < i) ++next;
+        if (next < s.breaks.size() && s.breaks[next] == i) continue;  // a new run starts
+        add_segment(index, p[i - 1], p[i], half);
+      }
+      if (s.closed && p.size() > 2) add_segment(index, p.back(), p.front(), half);
+      break;
+    }
+    case SHAPE_CIRCLE: {
+      // A polygon around the circle: its sides lie outside it, never inside.
+      const int sides = 24;
+      double r = s.radius_mm / std::cos(std::numbers::pi / sides);
+      for (int i = 0; i < sides; ++i) {
+        double a0 = 2 * std::numbers::pi * i / sides, a1 = 2 * std::numbers::pi * (i + 1) / sides;
+        add_segment(index, {p[0].x + r * std::cos(a0), p[0].y + r * std::sin(a0)},
+                    {p[0].x + r * std::cos(a1), p[0].y + r * std::sin(a1)}, half);
+      }
+      break;
+    }
+    case SHAPE_TEXT:
+      break;
+  }
+}
+
+void add_text_box(collision_index& index, const sheet_box& b) { index.boxes.push_back(b); }
+
+bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm) {
+  for (const sheet_box& placed : index.boxes)
+    if (boxes_overlap(b, placed, pad_mm)) return false;
+  sheet_box near = grown(b, pad_mm);
+  int c0 = cell_of(near.x0, index.x0_mm, index.cell_mm, index.columns);
+  int c1 = cell_of(near.x1, index.x0_mm, index.cell_mm, index.columns);
+  int r0 = cell_of(near.y0, index.y0_mm, index.cell_mm, index.rows);
+  int r1 = cell_of(near.y1, index.y0_mm, index.cell_mm, index.rows);
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column)
+      for (int id : index.cells[row * index.columns + column]) {
+        const stroke_segment& s = index.segments[id];
+        if (segment_meets_box(s.a, s.b, grown(near, s.half_width_mm))) return false;
+      }
+  return true;
+}
+
+}  // namespace plate
