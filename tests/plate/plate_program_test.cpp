@@ -120,7 +120,7 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
       {{"--latitude", "5", "--longitude", "0", "-o", "low.json"},
        "low.json",
        "{",
-       {"crowd", "meridian"}},
+       {"crowd", "no room", "meridian"}},
       {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {"does not fit"}},
   };
   std::string dir = plate_temp_dir();

@@ -89,8 +89,9 @@ int brightness(cairo_surface_t* image, point p, int dpi) {
   return (pixel[0] + pixel[1] + pixel[2]) / 3;
 }
 
-// Along the longest drawn piece of a few whole-hour lines: dark on the line's middle,
-// light 2 mm to either side.
+// Three quarters of the way out along a few whole-hour lines (each drawn whole, from the
+// foot to the band), where quarter-hour lines stand apart: dark on the line, light 2 mm to
+// either side.
 TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
   for (const auto& texts : {london, sydney}) {
     plate_options o = options_of(texts);
@@ -107,15 +108,10 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
         if (s.id != "line-0900" && s.id != "line-1300" && s.id != "line-1500" &&
             s.id != "line-1700")
           continue;
-        std::size_t longest = 0;
-        auto length = [&](std::size_t i) {
-          return std::hypot(s.points[i + 1].x - s.points[i].x, s.points[i + 1].y - s.points[i].y);
-        };
-        for (std::size_t i = 0; i + 1 < s.points.size(); i += 2)
-          if (length(i) > length(longest)) longest = i;
-        point a = s.points[longest], b = s.points[longest + 1];
-        point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        double n = length(longest);
+        ASSERT_EQ(s.points.size(), 2u) << s.id << ": one piece";
+        point a = s.points[0], b = s.points[1];
+        point mid{a.x + 0.75 * (b.x - a.x), a.y + 0.75 * (b.y - a.y)};
+        double n = std::hypot(b.x - a.x, b.y - a.y);
         point across{-(b.y - a.y) / n * 2, (b.x - a.x) / n * 2};
         EXPECT_LT(brightness(image, mid, o.dpi), 100) << texts[0].second << " " << s.id;
         EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, o.dpi), 200)
@@ -149,10 +145,10 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
     std::size_t pages;
     bool warned;
   } cases[] = {
-      {"a4", "180", 210, 297, 1, false},
-      {"a3", "180", 297, 420, 1, false},
-      {"letter", "180", 215.9, 279.4, 2, false},  // the template goes onto a page of its own
-      {"a4", "300", 320, 320, 2, true},           // larger than the paper: a page just big enough
+      {"a4", "180", 210, 297, 2, false},  // the notes below the plate, the template apart
+      {"a3", "180", 297, 420, 1, false},  // the whole sheet on one page
+      {"letter", "180", 215.9, 279.4, 2, false},
+      {"a4", "300", 320, 320, 2, true},  // larger than the paper: a page just big enough
   };
   for (const auto& c : cases) {
     std::vector<option_text> texts = london;

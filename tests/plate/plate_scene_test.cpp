@@ -50,8 +50,8 @@ TEST(Scene, LinesOnlyWhereTheSunCanBeUp) {
   }
 }
 
-// Every line runs from the foot to the plate's edge, and the hour angle is that of its
-// standard time.
+// Every line runs from the foot to the band of numbers along the plate's edge, and the
+// hour angle is that of its standard time.
 TEST(Scene, LinesRunFromTheFootToTheEdge) {
   plate_options cases[] = {
       london(), london({{"shape", "circle"}, {"size", "120"}}),
@@ -64,12 +64,15 @@ TEST(Scene, LinesRunFromTheFootToTheEdge) {
       std::string where = line.time + (o.shape == PLATE_CIRCLE ? " circle" : " square");
       EXPECT_NEAR(line.from.x, scene.data.foot.x, 1e-9) << where;
       EXPECT_NEAR(line.from.y, scene.data.foot.y, 1e-9) << where;
+      double band = scene.data.band_mm;
+      EXPECT_GT(band, 0.03 * o.size_mm) << where << ": the numbers' height at least";
       if (o.shape == PLATE_CIRCLE) {
-        EXPECT_NEAR(std::hypot(line.to.x - cx, line.to.y - cy), o.size_mm / 2, 1e-6) << where;
+        EXPECT_NEAR(std::hypot(line.to.x - cx, line.to.y - cy), o.size_mm / 2 - band, 1e-6)
+            << where;
       } else {
         double to_edge =
             std::min({line.to.x - b[0], b[2] - line.to.x, line.to.y - b[1], b[3] - line.to.y});
-        EXPECT_NEAR(to_edge, 0, 1e-6) << where;
+        EXPECT_NEAR(to_edge, band, 1e-6) << where;
       }
       double hours = std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
       double h = std::remainder(15 * (hours - 12) + o.longitude_deg - o.meridian_deg, 360);

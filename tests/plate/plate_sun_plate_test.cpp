@@ -190,8 +190,8 @@ TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
 }
 
 // With no --nodus-height the nodus is the highest whole millimetre that keeps the winter
-// solstice's noon shadow inside the ring of hour numbers; the gnomon reaches it. A higher
-// one is drawn with a warning.
+// solstice's noon shadow on the dial, 2 mm inside the band of hour numbers; the gnomon
+// reaches it. A higher one is drawn with a warning.
 TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
   const std::vector<option_text> cases[] = {
       london({{"date-lines", "solstices"}}),
@@ -206,10 +206,11 @@ TEST(SunPlate, ChosenNodusKeepsTheWinterSolsticeOnThePlate) {
     double phi = std::abs(o.latitude_deg), h = d.nodus_height_mm;
     EXPECT_EQ(h, std::floor(h)) << o.latitude_deg;
     double winter_noon_y = d.nodus_foot.y - h * std::tan((phi + 23.44) * rad_per_deg);
-    double below_top = winter_noon_y - d.bounds[1], ring = 0.03 * o.size_mm;
-    EXPECT_GT(below_top, ring) << o.latitude_deg;
+    // The dial's top edge on the noon line, for the square and the circle alike.
+    double below_top = winter_noon_y - (d.bounds[1] + d.band_mm);
+    EXPECT_GE(below_top, 2 - 1e-9) << o.latitude_deg;
     EXPECT_LT(below_top,
-              ring + 3 + (1 / std::tan(phi * rad_per_deg) + std::tan((phi + 23.44) * rad_per_deg)))
+              2 + (1 / std::tan(phi * rad_per_deg) + std::tan((phi + 23.44) * rad_per_deg)))
         << o.latitude_deg << ": a millimetre more would not fit";
     EXPECT_GE(d.gnomon_height_mm, h) << o.latitude_deg;
   }
@@ -250,10 +251,10 @@ TEST(SunPlate, EquationOfTimeTableSpellsOutItsSense) {
       for (const shape& s : l.shapes) {
         titled = titled || s.text.find(c.sense) != std::string::npos;
         if (is_cell(s.text)) cells.push_back(s.text);
-        const double* b = scene.data.bounds;
-        EXPECT_TRUE(s.points[0].x > b[0] && s.points[0].x < b[2] && s.points[0].y > b[1] &&
-                    s.points[0].y < b[3])
-            << s.text << ": on the plate";
+        // Beside the plate, for the maker: never on the face.
+        EXPECT_EQ(s.block, BLOCK_NOTES) << s.text;
+        EXPECT_GT(s.box.y0, scene.data.bounds[3]) << s.text << ": below the plate";
+        EXPECT_LT(s.box.y1, scene.height_mm) << s.text << ": on the sheet";
       }
     }
     EXPECT_TRUE(titled) << c.kind;

@@ -1,11 +1,13 @@
 // The plate as shapes in millimetres. Pure: from the options to a scene of named layers
 // of plain shapes, and the dial's data for the JSON. Renderers draw the shapes as they
-// are; every position is decided here.
+// are; every position is decided here, every text's too, with its box from the font's
+// own metrics, so that no text lies on another or on a line.
 //
 // Sheet coordinates: millimetres, x to the right, y downward, origin at the sheet's
 // top-left corner. The noon line runs from the gnomon's foot to the top of the sheet:
 // north up and east right in the northern hemisphere, south up and east left in the
-// southern one.
+// southern one. The face holds the dial alone; the notes for the maker, the table and
+// the gnomon's template stand on the sheet below it.
 #pragma once
 
 #include <cstddef>
@@ -21,16 +23,20 @@ struct point {
   double x, y;  // sheet millimetres
 };
 
+struct sheet_box {
+  double x0, y0, x1, y1;  // sheet millimetres, x0 <= x1, y0 <= y1
+};
+
 enum shape_kind { SHAPE_LINE, SHAPE_POLYLINE, SHAPE_CIRCLE, SHAPE_TEXT };
 enum text_align { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
-// Which part of the sheet a shape belongs to (the PDF may put them on different pages).
-enum sheet_block { BLOCK_PLATE, BLOCK_TEMPLATE };
+// Which part of the sheet a shape belongs to (the PDF may put them on different pages):
+// the plate, the notes and table below it, the gnomon's template and the graph.
+enum sheet_block { BLOCK_PLATE, BLOCK_NOTES, BLOCK_TEMPLATE, BLOCK_COUNT };
 
 struct shape {
   shape_kind kind = SHAPE_LINE;
   std::string id;  // empty unless something refers to it (hour lines: "line-1330")
-  // SHAPE_LINE: pairs of points, one straight piece each, in order along the line; the
-  // gaps between pieces leave room for numbers and notes. SHAPE_POLYLINE: the vertices.
+  // SHAPE_LINE: pairs of points, one straight piece each. SHAPE_POLYLINE: the vertices.
   // SHAPE_CIRCLE and SHAPE_TEXT: the centre, or the text's anchor on its baseline.
   std::vector<point> points;
   bool closed = false;      // SHAPE_POLYLINE: back to the first vertex
@@ -43,6 +49,7 @@ struct shape {
   double text_size_mm = 3;  // the font's em size
   text_align align = ALIGN_CENTER;
   double rotate_deg = 0;  // SHAPE_TEXT: clockwise on the sheet about the anchor
+  sheet_box box{};        // SHAPE_TEXT: where its ink and advance lie on the sheet
   sheet_block block = BLOCK_PLATE;
 };
 
@@ -55,7 +62,7 @@ struct layer {
 struct hour_line {
   std::string time;  // standard time, "13:30"
   double hour_angle_deg, bearing_deg;
-  point from, to;            // foot (or the gnomon's edge) to the plate's edge
+  point from, to;            // foot (or the gnomon's edge) to the band of numbers
   std::string label;         // whole hours: the number drawn; else empty
   std::string summer_label;  // --dst both: the summer-time number
   // --mean-time: the nodus's figure of eight at this clock time, a point for each day it
@@ -78,6 +85,7 @@ struct plate_data {
   point foot;
   point meridian_from, meridian_to;
   double bounds[4];  // the plate's xmin, ymin, xmax, ymax
+  double band_mm;    // the band of numbers along the plate's edge; the dial lies inside it
   std::vector<hour_line> lines;
   double style_angle_deg, gnomon_base_mm, gnomon_height_mm;
   bool gnomon_shortened;
@@ -91,8 +99,8 @@ struct plate_data {
 // One page of the PDF: its size and where each block of the sheet goes on it.
 struct pdf_page {
   double width_mm, height_mm;
-  bool has_block[2];
-  point offset[2];  // added to the sheet coordinates of a block's shapes
+  bool has_block[BLOCK_COUNT];
+  point offset[BLOCK_COUNT];  // added to the sheet coordinates of a block's shapes
 };
 
 struct pdf_plan {
@@ -115,7 +123,9 @@ plate_scene make_plate(const plate_options& options);
 shape line_shape(point a, point b, double stroke_mm);
 shape polyline_shape(std::vector<point> points, bool closed, double stroke_mm);
 shape circle_shape(point centre, double radius_mm, double stroke_mm);
-shape text_shape(std::string text, point anchor, double size_mm, text_align align);
+// A text with its box; rotate_deg a multiple of 90 keeps the box tight.
+shape text_shape(std::string text, point anchor, double size_mm, text_align align,
+                 double rotate_deg = 0);
 layer& layer_named(plate_scene& scene, const char* name);
 
 // The hour number of a standard clock hour (0..23) as drawn: the hour on 24 hours, one

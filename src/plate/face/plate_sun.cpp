@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 #include "plate/dial/nodus.h"
+#include "plate/face/text_metrics.h"
 
 namespace plate {
 
 namespace {
 
-constexpr double ring_inset_mm = 3;  // beyond a number's height: the numbers' ring
+// Inside the band by this much, so that the largest nodus's shadow stays off its edge.
+constexpr double winter_shadow_inset_mm = 2;
 
 shape on_template(shape s) {
   s.block = BLOCK_TEMPLATE;
@@ -19,24 +21,25 @@ shape on_template(shape s) {
 }
 
 // The nodus frame's point on the sheet (the frame is set out in nodus.h).
-point to_sheet(const sun_frame& f, point nodus_foot, dial_point p) {
-  return {nodus_foot.x + f.sign * p.east_mm, nodus_foot.y - p.pole_mm};
+point to_sheet(const face_layout& l, point nodus_foot, dial_point p) {
+  return {nodus_foot.x + l.sign * p.east_mm, nodus_foot.y - p.pole_mm};
 }
 
-// The plate's outline in the nodus frame.
-dial_outline outline_in_nodus_frame(const sun_frame& f, point nodus_foot) {
+// The dial's outline (inside the band of numbers) in the nodus frame.
+dial_outline outline_in_nodus_frame(const face_layout& l, point nodus_foot) {
   dial_outline outline{};
-  if (f.o.shape == PLATE_CIRCLE) {
+  if (l.o.shape == PLATE_CIRCLE) {
     outline.kind = OUTLINE_CIRCLE;
-    outline.centre = {nodus_foot.y - f.centre.y, f.sign * (f.centre.x - nodus_foot.x)};
-    outline.radius_mm = f.o.size_mm / 2;
+    outline.centre = {nodus_foot.y - l.centre.y, l.sign * (l.centre.x - nodus_foot.x)};
+    outline.radius_mm = l.o.size_mm / 2 - l.band_mm;
     return outline;
   }
-  double east_a = f.sign * (f.bounds[0] - nodus_foot.x);
-  double east_b = f.sign * (f.bounds[2] - nodus_foot.x);
+  double b = l.band_mm;
+  double east_a = l.sign * (l.plate.x0 + b - nodus_foot.x);
+  double east_b = l.sign * (l.plate.x1 - b - nodus_foot.x);
   outline.kind = OUTLINE_RECTANGLE;
-  outline.pole_min_mm = nodus_foot.y - f.bounds[3];
-  outline.pole_max_mm = nodus_foot.y - f.bounds[1];
+  outline.pole_min_mm = nodus_foot.y - (l.plate.y1 - b);
+  outline.pole_max_mm = nodus_foot.y - (l.plate.y0 + b);
   outline.east_min_mm = std::min(east_a, east_b);
   outline.east_max_mm = std::max(east_a, east_b);
   return outline;
@@ -58,201 +61,265 @@ std::string dates_text(const std::vector<calendar_date>& dates) {
   return text;
 }
 
-// The date line's label: its dates, halfway between the noon line and the plate's left
-// edge, where the lines stand further apart than at noon.
-shape date_label(const sun_frame& f, const declination_line_data& line, double size_mm) {
-  double x = (f.foot.x + f.bounds[0]) / 2;
-  point best = line.points.front();
-  for (const point& p : line.points)
-    if (std::fabs(p.x - x) < std::fabs(best.x - x)) best = p;
-  // Above the line, or below it where the line leaves the plate at its top.
-  double y = best.y - 0.8 - size_mm < f.bounds[1] + 0.5 ? best.y + 0.8 + size_mm : best.y - 0.8;
-  return text_shape(dates_text(line.dates), {best.x + 1.2, y}, size_mm, ALIGN_LEFT);
+// A label's text centred on c, along the sheet or up it.
+shape label_at(const std::string& text, point c, double size_mm, double rotate_deg) {
+  text_extent e = text_extent_of(text);
+  double lift = (e.ink_top + e.ink_bottom) / 2 * size_mm;  // negative: the ink is above
+  // The anchor lies below the ink's middle along the text's own up.
+  point anchor = rotate_deg == 0 ? point{c.x, c.y - lift} : point{c.x - lift, c.y};
+  return text_shape(text, anchor, size_mm, ALIGN_CENTER, rotate_deg);
 }
 
-void add_nodus_foot_mark(const sun_frame& f, plate_scene& scene) {
-  layer& marks = layer_named(scene, "nodus");
-  point p = scene.data.nodus_foot;
-  shape ring;
-  ring.kind = SHAPE_CIRCLE;
-  ring.points = {p};
-  ring.radius_mm = 0.9;
-  ring.stroke_mm = 0.25;
-  marks.shapes.push_back(ring);
-  shape cross;
-  cross.kind = SHAPE_LINE;
-  cross.points = {{p.x - 2, p.y}, {p.x + 2, p.y}};
-  cross.stroke_mm = 0.2;
-  marks.shapes.push_back(cross);
-  marks.shapes.push_back(
-      text_shape("nodus foot", {p.x - 2.5, p.y + 0.3 * f.note_mm}, 0.8 * f.note_mm, ALIGN_RIGHT));
+// Beside a point of the line on any of its sides, along the sheet or up it (between hour
+// lines that run up the sheet), nearest first to a place halfway between the noon line
+// and the dial's left edge, where the lines stand further apart than near noon.
+void labels_beside_line(const face_layout& l, const declination_line_data& line,
+                        const std::string& text, double size_mm, std::vector<shape>& out) {
+  text_extent e = text_extent_of(text);
+  double preferred_x = (l.foot.x + l.plate.x0 + l.band_mm) / 2;
+  std::vector<std::size_t> order;
+  std::size_t step = std::max<std::size_t>(1, line.points.size() / 90);
+  for (std::size_t i = 0; i < line.points.size(); i += step) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::fabs(line.points[a].x - preferred_x) < std::fabs(line.points[b].x - preferred_x);
+  });
+  double gap = 0.5 + text_pad_mm;
+  double length = e.advance * size_mm, thick = (e.ink_bottom - e.ink_top) * size_mm;
+  for (std::size_t i : order)
+    for (double rotate_deg : {0.0, -90.0}) {
+      double half_x = rotate_deg == 0 ? length / 2 : thick / 2;
+      double half_y = rotate_deg == 0 ? thick / 2 : length / 2;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          if (dx == 0 && dy == 0) continue;
+          point c{line.points[i].x + dx * (half_x + gap), line.points[i].y + dy * (half_y + gap)};
+          shape s = label_at(text, c, size_mm, rotate_deg);
+          if (box_on_plate(l, s.box, l.band_mm + text_pad_mm)) out.push_back(s);
+        }
+    }
 }
 
-double table_text_mm(const sun_frame& f) { return 0.75 * f.note_mm; }
+// In the band of numbers where the line runs into it, read along the band.
+void labels_in_band(const face_layout& l, const declination_line_data& line,
+                    const std::string& text, double size_mm, std::vector<shape>& out) {
+  std::vector<point> ends;
+  for (std::size_t run = 0; run <= line.breaks.size(); ++run) {
+    std::size_t first = run == 0 ? 0 : line.breaks[run - 1];
+    std::size_t last = run == line.breaks.size() ? line.points.size() - 1 : line.breaks[run] - 1;
+    ends.push_back(line.points[first]);
+    ends.push_back(line.points[last]);
+  }
+  double middle = l.o.size_mm / 2 - l.band_mm / 2;
+  for (point p : ends) {
+    double dx = p.x - l.centre.x, dy = p.y - l.centre.y;
+    bool side = std::fabs(dx) > std::fabs(dy);
+    point c = l.o.shape == PLATE_CIRCLE
+                  ? along(l.centre, {dx / std::hypot(dx, dy), dy / std::hypot(dx, dy)}, middle)
+              : side ? point{l.centre.x + (dx < 0 ? -middle : middle), p.y}
+                     : point{p.x, l.centre.y + (dy < 0 ? -middle : middle)};
+    point tangent = side ? point{0, 1} : point{1, 0};
+    for (int step = 0; step <= 8; ++step) {
+      double slide = (step + 1) / 2 * 0.25 * size_mm * (step % 2 == 1 ? 1 : -1);
+      shape s = label_at(text, along(c, tangent, slide), size_mm, side ? -90 : 0);
+      if (box_on_plate(l, s.box, text_pad_mm + 0.5) && box_off_dial(l, s.box, text_pad_mm + 0.5))
+        out.push_back(s);
+    }
+  }
+}
+
+// Where a date line's label may stand, in order of preference: beside the line on the
+// dial, in the band where the line meets it, then smaller.
+std::vector<shape> date_label_candidates(const face_layout& l, const declination_line_data& line,
+                                         double size_mm) {
+  std::string text = dates_text(line.dates);
+  std::vector<shape> out;
+  for (double shrink : {1.0, 0.85}) {
+    labels_beside_line(l, line, text, shrink * size_mm, out);
+    labels_in_band(l, line, text, shrink * size_mm, out);
+  }
+  return out;
+}
+
+double table_text_mm(const face_layout& l) { return 0.75 * l.note_mm; }
 
 // Column widths of the table: the day's column, then six months.
-double day_column_mm(const sun_frame& f) { return 2.2 * table_text_mm(f); }
-double month_column_mm(const sun_frame& f) { return 5.4 * table_text_mm(f); }
-double table_row_mm(const sun_frame& f) { return 1.35 * table_text_mm(f); }
+double day_column_mm(const face_layout& l) { return 2.2 * table_text_mm(l); }
+double month_column_mm(const face_layout& l) { return 5.4 * table_text_mm(l); }
+double table_row_mm(const face_layout& l) { return 1.35 * table_text_mm(l); }
 
 }  // namespace
 
-double nodus_height_for(const sun_frame& f) {
-  if (f.o.nodus_height_mm > 0) return f.o.nodus_height_mm;
-  if (!f.o.nodus_automatic) return 0;
+double nodus_height_for(const face_layout& l) {
+  if (l.o.nodus_height_mm > 0) return l.o.nodus_height_mm;
+  if (!l.o.nodus_automatic) return 0;
   // Near the polar circles the winter-solstice sun barely clears the horizon at noon and
   // the largest height shrinks to nothing; below a fiftieth of the plate a nodus is of no
   // use, so the winter's shadows are let go off the plate instead.
-  return std::max(largest_nodus_on_plate_mm(f), 0.02 * f.o.size_mm);
+  return std::max(largest_nodus_on_plate_mm(l), 0.02 * l.o.size_mm);
 }
 
-double largest_nodus_on_plate_mm(const sun_frame& f) {
-  double to_edge = f.o.shape == PLATE_CIRCLE ? f.o.size_mm / 2 - (f.centre.y - f.foot.y)
-                                             : f.foot.y - f.bounds[1];
-  double reach = to_edge - f.label_mm - ring_inset_mm;
-  double height = largest_nodus_height_mm(f.o.latitude_deg, reach);
+double largest_nodus_on_plate_mm(const face_layout& l) {
+  double dial = l.o.size_mm / 2 - l.band_mm;
+  double to_edge = l.o.shape == PLATE_CIRCLE ? dial - (l.centre.y - l.foot.y)
+                                             : l.foot.y - (l.plate.y0 + l.band_mm);
+  double height = largest_nodus_height_mm(l.o.latitude_deg, to_edge - winter_shadow_inset_mm);
   // A whole number of millimetres is easier to build, when it leaves one.
-  return height >= 2 ? std::floor(height) : height;
+  return height >= 2 ? std::floor(height) : std::max(0.0, height);
 }
 
-void add_date_lines(const sun_frame& f, plate_scene& scene) {
-  plate_data& d = scene.data;
-  dial_outline outline = outline_in_nodus_frame(f, d.nodus_foot);
-  layer& drawn = layer_named(scene, "date-lines");
-  for (const date_line& line : date_lines(f.o.date_lines, f.o.year)) {
+void add_date_lines(face_layout& l) {
+  plate_data& d = l.scene.data;
+  dial_outline outline = outline_in_nodus_frame(l, d.nodus_foot);
+  for (const date_line& line : date_lines(l.o.date_lines, l.o.year)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
     auto runs =
-        declination_line(f.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
+        declination_line(l.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
     join_runs(
-        runs, [&](dial_point p) { return to_sheet(f, d.nodus_foot, p); }, data.points, data.breaks);
-    if (!data.points.empty()) {
-      bool solstice = std::fabs(line.declination_deg) > 23;
-      shape s = polyline_shape(data.points, false, solstice ? 0.4 : 0.25);
-      s.id = "date-" + line.name;
-      s.breaks = data.breaks;
-      drawn.shapes.push_back(s);
-      drawn.shapes.push_back(date_label(f, data, 0.7 * f.note_mm));
-    }
+        runs, [&](dial_point p) { return to_sheet(l, d.nodus_foot, p); }, data.points, data.breaks);
     d.declination_lines.push_back(data);
   }
-  add_nodus_foot_mark(f, scene);
 }
 
-void add_mean_time_points(const sun_frame& f, plate_scene& scene) {
-  plate_data& d = scene.data;
-  dial_outline outline = outline_in_nodus_frame(f, d.nodus_foot);
-  dial_site site{f.o.latitude_deg, f.o.longitude_deg, f.o.meridian_deg};
+void add_mean_time_points(face_layout& l) {
+  plate_data& d = l.scene.data;
+  dial_outline outline = outline_in_nodus_frame(l, d.nodus_foot);
+  dial_site site{l.o.latitude_deg, l.o.longitude_deg, l.o.meridian_deg};
   for (hour_line& line : d.lines) {
     double standard_hours =
         std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
-    auto runs = mean_time_line(site, standard_hours, 0, f.o.year, d.nodus_height_mm, outline);
+    auto runs = mean_time_line(site, standard_hours, 0, l.o.year, d.nodus_height_mm, outline);
     join_runs(
-        runs, [&](const mean_time_sample& s) { return to_sheet(f, d.nodus_foot, s.point); },
+        runs, [&](const mean_time_sample& s) { return to_sheet(l, d.nodus_foot, s.point); },
         line.points, line.breaks);
     for (const auto& run : runs)
       for (const mean_time_sample& s : run) line.dates.push_back(s.date);
   }
 }
 
-void add_nodus_to_template(const sun_frame& f, point template_foot, plate_scene& scene) {
-  const plate_data& d = scene.data;
+void draw_sun_strokes(face_layout& l) {
+  const plate_data& d = l.scene.data;
   if (d.nodus_height_mm <= 0) return;
-  layer& t = layer_named(scene, "gnomon-template");
-  double along = nodus_foot_distance_mm(f.o.latitude_deg, d.nodus_height_mm);
-  point nodus{template_foot.x + along, template_foot.y - d.nodus_height_mm};
-  shape ring;
-  ring.kind = SHAPE_CIRCLE;
-  ring.points = {nodus};
-  ring.radius_mm = 1.0;
-  ring.stroke_mm = 0.3;
-  t.shapes.push_back(on_template(ring));
+  for (const declination_line_data& line : d.declination_lines) {
+    if (line.points.empty()) continue;
+    bool solstice = std::fabs(line.declination_deg) > 23;
+    shape s = polyline_shape(line.points, false, solstice ? 0.4 : 0.25);
+    s.id = "date-" + line.name;
+    s.breaks = line.breaks;
+    draw(l, "date-lines", s);
+  }
+  // The nodus foot: a small ring crossed by a short stroke across the noon line.
+  point p = d.nodus_foot;
+  draw(l, "nodus", circle_shape(p, 0.9, 0.25));
+  draw(l, "nodus", line_shape({p.x - 2, p.y}, {p.x + 2, p.y}, 0.2));
+}
+
+void place_date_labels(face_layout& l) {
+  double size = std::max(0.4 * l.label_mm, 1.4);
+  for (const declination_line_data& line : l.scene.data.declination_lines) {
+    if (line.points.empty()) continue;
+    if (!place_first_free(l, "date-lines", date_label_candidates(l, line, size)))
+      l.left_off.push_back("the date line of " + dates_text(line.dates));
+  }
+}
+
+void add_nodus_to_template(face_layout& l, point template_foot) {
+  const plate_data& d = l.scene.data;
+  if (d.nodus_height_mm <= 0) return;
+  double along_base = nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm);
+  point nodus{template_foot.x + along_base, template_foot.y - d.nodus_height_mm};
+  draw(l, "gnomon-template", on_template(circle_shape(nodus, 1.0, 0.3)));
   shape drop = polyline_shape({nodus, {nodus.x, template_foot.y}}, false, 0.15);
   drop.gray = 0.4;
-  t.shapes.push_back(on_template(drop));
-  t.shapes.push_back(
-      on_template(text_shape("nodus", {nodus.x - 2, nodus.y - 1}, f.note_mm, ALIGN_RIGHT)));
+  draw(l, "gnomon-template", on_template(drop));
+  // Left of the nodus, clear of the style that runs down to the left; or right of the
+  // gnomon's back when the style is steep.
+  std::vector<shape> tries;
+  for (double up : {1.5, 3.0, 5.0})
+    tries.push_back(on_template(text_shape("nodus", {nodus.x - 2, nodus.y - up}, l.note_mm, ALIGN_RIGHT)));
+  double back = template_foot.x + l.scene.data.gnomon_base_mm + 1.5;
+  tries.push_back(on_template(text_shape("nodus", {back, nodus.y + 0.36 * l.note_mm}, l.note_mm, ALIGN_LEFT)));
+  if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back("the nodus's label");
 }
 
-point eot_table_size(const sun_frame& f) {
-  return {day_column_mm(f) + 6 * month_column_mm(f), 10 * table_row_mm(f) + 0.4 * f.note_mm};
+point eot_table_size(const face_layout& l) {
+  return {day_column_mm(l) + 6 * month_column_mm(l), 10 * table_row_mm(l) + 0.4 * l.note_mm};
 }
 
-void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
+void add_eot_table(face_layout& l, point corner) {
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  layer& table = layer_named(scene, "equation-of-time");
-  double size = table_text_mm(f), row = table_row_mm(f);
-  bool clock = f.o.eot_table == EOT_TABLE_CLOCK;
+  double size = table_text_mm(l), row = table_row_mm(l);
+  bool clock = l.o.eot_table == EOT_TABLE_CLOCK;
+  auto put = [&](std::string text, point anchor, text_align align) {
+    shape s = text_shape(std::move(text), anchor, size, align);
+    s.block = BLOCK_NOTES;
+    draw(l, "equation-of-time", s);
+  };
   double y = corner.y + row;
-  table.shapes.push_back(
-      text_shape("Equation of time " + std::to_string(f.o.year), {corner.x, y}, size, ALIGN_LEFT));
+  put("Equation of time " + std::to_string(l.o.year), {corner.x, y}, ALIGN_LEFT);
   y += row;
-  table.shapes.push_back(text_shape(clock ? "add to the sundial for clock time (\u2212 subtract)"
-                                       : "sundial fast (+) or slow (\u2212)",
-                                 {corner.x, y}, size, ALIGN_LEFT));
-  std::vector<eot_row> rows = eot_table_rows(f.o.year, f.o.longitude_deg);
+  put(clock ? "add to the sundial for clock time (\u2212 subtract)"
+            : "sundial fast (+) or slow (\u2212)",
+      {corner.x, y}, ALIGN_LEFT);
+  std::vector<eot_row> rows = eot_table_rows(l.o.year, l.o.longitude_deg);
   for (int half = 0; half < 2; ++half) {
     y += row;
-    double x = corner.x + day_column_mm(f) + month_column_mm(f);
-    for (int m = 0; m < 6; ++m, x += month_column_mm(f))
-      table.shapes.push_back(text_shape(months[6 * half + m], {x, y}, size, ALIGN_RIGHT));
+    double x = corner.x + day_column_mm(l) + month_column_mm(l);
+    for (int m = 0; m < 6; ++m, x += month_column_mm(l)) put(months[6 * half + m], {x, y}, ALIGN_RIGHT);
     for (int day = 0; day < 3; ++day) {
       y += row;
-      point anchor = {corner.x + day_column_mm(f), y};
-      table.shapes.push_back(text_shape(std::to_string(1 + 10 * day), anchor, size, ALIGN_RIGHT));
-      x = corner.x + day_column_mm(f) + month_column_mm(f);
-      for (int m = 0; m < 6; ++m, x += month_column_mm(f)) {
+      put(std::to_string(1 + 10 * day), {corner.x + day_column_mm(l), y}, ALIGN_RIGHT);
+      x = corner.x + day_column_mm(l) + month_column_mm(l);
+      for (int m = 0; m < 6; ++m, x += month_column_mm(l)) {
         double minutes = rows[3 * (6 * half + m) + day].minutes;
-        table.shapes.push_back(text_shape(signed_minutes_seconds_text(clock ? -minutes : minutes),
-                                       {x, y}, size, ALIGN_RIGHT));
+        put(signed_minutes_seconds_text(clock ? -minutes : minutes), {x, y}, ALIGN_RIGHT);
       }
     }
   }
 }
 
-double add_eot_graph(const sun_frame& f, point corner, plate_scene& scene) {
+double add_eot_graph(face_layout& l, point corner, double width_mm) {
   static const char* const initials[] = {"J", "F", "M", "A", "M", "J",
                                          "J", "A", "S", "O", "N", "D"};
-  layer& graph = layer_named(scene, "equation-of-time");
-  const std::vector<eot_row>& days = scene.data.equation_of_time;
-  double size = f.note_mm, width = std::min(120.0, f.bounds[2] - f.bounds[0] - 4 * size);
-  double height = 0.3 * width, top = corner.y + 1.5 * size, left = corner.x + 3 * size;
+  const std::vector<eot_row>& days = l.scene.data.equation_of_time;
+  double size = l.note_mm, small = 0.8 * size;
+  double left = corner.x + 3 * size, width = std::min(120.0, width_mm - 3 * size);
+  double height = 0.3 * width, top = corner.y + 1.6 * size;
   const double low = -16, high = 18;  // minutes
   auto y_of = [&](double minutes) { return top + (high - minutes) / (high - low) * height; };
   auto x_of = [&](double day) { return left + day / days.size() * width; };
-  graph.shapes.push_back(on_template(text_shape(
-      "Equation of time " + std::to_string(f.o.year) + ": minutes the sundial is fast (+) or slow",
-      {corner.x, corner.y + size}, size, ALIGN_LEFT)));
-  shape frame = polyline_shape(
+  auto put = [&](shape s) { draw(l, "equation-of-time", on_template(std::move(s))); };
+  put(text_shape(
+      "Equation of time " + std::to_string(l.o.year) + ": minutes the sundial is fast (+) or slow",
+      {corner.x, corner.y + size}, size, ALIGN_LEFT));
+  put(polyline_shape(
       {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, true,
-      0.2);
-  graph.shapes.push_back(on_template(frame));
+      0.2));
   for (int minutes = -15; minutes <= 15; minutes += 5) {
     shape grid = polyline_shape({{left, y_of(minutes)}, {left + width, y_of(minutes)}}, false,
                                 minutes == 0 ? 0.25 : 0.1);
     grid.gray = minutes == 0 ? 0 : 0.6;
-    graph.shapes.push_back(on_template(grid));
+    put(grid);
     char text[8];
     std::snprintf(text, sizeof text, "%s%d",
                   minutes > 0   ? "+"
                   : minutes < 0 ? "\u2212"
                                 : "",
                   std::abs(minutes));
-    graph.shapes.push_back(on_template(
-        text_shape(text, {left - 0.8, y_of(minutes) + 0.36 * size}, 0.8 * size, ALIGN_RIGHT)));
+    put(text_shape(text, {left - 1.2, y_of(minutes) + 0.36 * small}, small, ALIGN_RIGHT));
   }
+  // The month's initial below its tick, clear of it.
+  double initials_y = top + height + 1 + 1.2 + 0.75 * small;
   for (std::size_t i = 0, month = 0; i < days.size(); ++i) {
     if (days[i].date.day != 1) continue;
-    std::vector<point> tick = {{x_of(i), top + height}, {x_of(i), top + height + 1}};
-    graph.shapes.push_back(on_template(polyline_shape(tick, false, 0.2)));
-    graph.shapes.push_back(on_template(text_shape(
-        initials[month++], {x_of(i + 15), top + height + 0.9 * size}, 0.8 * size, ALIGN_CENTER)));
+    put(polyline_shape({{x_of(i), top + height}, {x_of(i), top + height + 1}}, false, 0.2));
+    put(text_shape(initials[month++], {x_of(i + 15), initials_y}, small, ALIGN_CENTER));
   }
   std::vector<point> curve;
   for (std::size_t i = 0; i < days.size(); ++i)
     curve.push_back({x_of(i + 0.5), y_of(days[i].minutes)});
-  graph.shapes.push_back(on_template(polyline_shape(curve, false, 0.35)));
-  return top + height + 1.2 * size;
+  put(polyline_shape(curve, false, 0.35));
+  return initials_y + 0.5 * small;
 }
 
 }  // namespace plate

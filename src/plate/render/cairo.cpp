@@ -69,7 +69,8 @@ void draw_shape(cairo_t* cr, const shape& s) {
 }
 
 // The shapes of the blocks shown, moved by their offsets; cr is scaled to millimetres.
-void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[2], const point offset[2]) {
+void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[BLOCK_COUNT],
+                const point offset[BLOCK_COUNT]) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const layer& l : scene.layers)
@@ -132,8 +133,8 @@ std::string render_png(const plate_scene& scene, int dpi) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
-  const bool shown[2] = {true, true};
-  const point offset[2] = {{0, 0}, {0, 0}};
+  const bool shown[BLOCK_COUNT] = {true, true, true};
+  const point offset[BLOCK_COUNT] = {};
   draw_scene(cr, scene, shown, offset);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);

@@ -73,6 +73,18 @@ nlohmann::ordered_json lines(const plate_scene& scene, const plate_options& o) {
   return out;
 }
 
+// Every text on the sheet with the box its ink and advance take, in sheet millimetres.
+nlohmann::ordered_json texts(const plate_scene& scene) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes)
+      if (s.kind == SHAPE_TEXT)
+        out.push_back({{"layer", l.name},
+                       {"text", s.text},
+                       {"box", {s.box.x0, s.box.y0, s.box.x1, s.box.y1}}});
+  return out;
+}
+
 }  // namespace
 
 std::string render_json(const plate_scene& scene, const plate_options& o) {
@@ -87,7 +99,8 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
   out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};
   out["plate"] = {{"shape", o.shape == PLATE_CIRCLE ? "circle" : "square"},
                   {"size", o.size_mm},
-                  {"bounds", {d.bounds[0], d.bounds[1], d.bounds[2], d.bounds[3]}}};
+                  {"bounds", {d.bounds[0], d.bounds[1], d.bounds[2], d.bounds[3]}},
+                  {"band", d.band_mm}};
   out["foot"] = pair(d.foot);
   out["lines"] = lines(scene, o);
   out["meridian"] = {{"from", pair(d.meridian_from)}, {"to", pair(d.meridian_to)}};
@@ -104,6 +117,7 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                     {"height_chosen", o.nodus_automatic}};
     out["declination_lines"] = declination_lines(d);
   }
+  out["texts"] = texts(scene);
   return out.dump(2) + "\n";
 }
 

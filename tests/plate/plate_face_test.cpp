@@ -1,0 +1,239 @@
+// A clean face across the option space: no text on another, no stroke through a text,
+// everything on the sheet, every hour line whole from its foot to the band of numbers.
+// The checks here are the test's own geometry, not the face's collision index.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "plate/face/plate.h"
+#include "plate/program/options.h"
+#include "plate/render/render.h"
+#include "plate_support.h"
+
+using namespace plate;
+
+namespace {
+
+struct segment {
+  point a, b;
+  double half_width;
+  std::string of;  // the shape's layer and id, for the message
+};
+
+bool inside(point p, const sheet_box& b) {
+  return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1;
+}
+
+// Which side of the line ab the point c lies on: +1, -1 or 0.
+int side(point a, point b, point c) {
+  double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+
+bool segments_cross(point p, point q, point r, point s) {
+  return side(p, q, r) * side(p, q, s) <= 0 && side(r, s, p) * side(r, s, q) <= 0;
+}
+
+// A stroke of that half width meets the box when its middle line meets the box grown by
+// the half width.
+bool stroke_meets_box(const segment& s, const sheet_box& box) {
+  sheet_box b{box.x0 - s.half_width, box.y0 - s.half_width, box.x1 + s.half_width,
+              box.y1 + s.half_width};
+  if (inside(s.a, b) || inside(s.b, b)) return true;
+  point corners[] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+  for (int i = 0; i < 4; ++i)
+    if (segments_cross(s.a, s.b, corners[i], corners[(i + 1) % 4])) return true;
+  return false;
+}
+
+bool boxes_meet(const sheet_box& a, const sheet_box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Every stroke of the scene as straight segments; a circle as a fine polygon.
+std::vector<segment> strokes_of(const plate_scene& scene) {
+  std::vector<segment> out;
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes) {
+      std::string of = l.name + " " + s.id;
+      double half = s.stroke_mm / 2;
+      const std::vector<point>& p = s.points;
+      if (s.kind == SHAPE_LINE)
+        for (std::size_t i = 0; i + 1 < p.size(); i += 2) out.push_back({p[i], p[i + 1], half, of});
+      if (s.kind == SHAPE_POLYLINE) {
+        for (std::size_t i = 1; i < p.size(); ++i) {
+          bool new_run = false;
+          for (std::size_t b : s.breaks) new_run = new_run || b == i;
+          if (!new_run) out.push_back({p[i - 1], p[i], half, of});
+        }
+        if (s.closed) out.push_back({p.back(), p.front(), half, of});
+      }
+      if (s.kind == SHAPE_CIRCLE)
+        for (int i = 0; i < 72; ++i) {
+          double a0 = i * M_PI / 36, a1 = (i + 1) * M_PI / 36;
+          out.push_back({{p[0].x + s.radius_mm * std::cos(a0), p[0].y + s.radius_mm * std::sin(a0)},
+                         {p[0].x + s.radius_mm * std::cos(a1), p[0].y + s.radius_mm * std::sin(a1)},
+                         half, of});
+        }
+    }
+  return out;
+}
+
+struct text_seen {
+  const shape* s;
+  std::string layer;
+};
+
+std::vector<text_seen> texts_of(const plate_scene& scene) {
+  std::vector<text_seen> out;
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes)
+      if (s.kind == SHAPE_TEXT) out.push_back({&s, l.name});
+  return out;
+}
+
+bool finite(point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// What is wrong with a scene, one line each; empty when it is clean.
+std::vector<std::string> faults_of(const plate_scene& scene, const plate_options& o) {
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& what) {
+    if (faults.size() < 8) faults.push_back(what);
+  };
+  sheet_box sheet{0, 0, scene.width_mm, scene.height_mm};
+  std::vector<text_seen> texts = texts_of(scene);
+  std::vector<segment> strokes = strokes_of(scene);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const sheet_box& b = texts[i].s->box;
+    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1))
+      fault("text " + texts[i].s->text + ": a box not finite");
+    if (!inside({b.x0, b.y0}, sheet) || !inside({b.x1, b.y1}, sheet))
+      fault("text " + texts[i].s->text + ": off the sheet");
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      if (boxes_meet(b, texts[j].s->box))
+        fault("text '" + texts[i].s->text + "' on '" + texts[j].s->text + "'");
+    for (const segment& s : strokes)
+      if (stroke_meets_box(s, b)) {
+        char where[160];
+        std::snprintf(where, sizeof where, " (%.2f %.2f to %.2f %.2f; box %.2f %.2f %.2f %.2f)",
+                      s.a.x, s.a.y, s.b.x, s.b.y, b.x0, b.y0, b.x1, b.y1);
+        fault("stroke of " + s.of + " through '" + texts[i].s->text + "'" + where);
+      }
+  }
+  for (const segment& s : strokes)
+    if (!finite(s.a) || !finite(s.b) || !inside(s.a, sheet) || !inside(s.b, sheet))
+      fault("stroke of " + s.of + " off the sheet or not finite");
+  // Each hour line one straight piece from its origin to the band's inner edge.
+  const plate_data& d = scene.data;
+  if (!o.mean_time) {
+    const layer* lines = nullptr;
+    for (const layer& l : scene.layers)
+      if (l.name == "hour-lines") lines = &l;
+    if (!lines || lines->shapes.size() != d.lines.size()) return {"hour lines missing"};
+    double cx = (d.bounds[0] + d.bounds[2]) / 2, cy = (d.bounds[1] + d.bounds[3]) / 2;
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+      const shape& s = lines->shapes[i];
+      const hour_line& line = d.lines[i];
+      if (s.points.size() != 2 || std::hypot(s.points[0].x - line.from.x, s.points[0].y - line.from.y) > 1e-9 ||
+          std::hypot(s.points[1].x - line.to.x, s.points[1].y - line.to.y) > 1e-9)
+        fault("line " + line.time + ": broken or not its own ends");
+      double to_band = o.shape == PLATE_CIRCLE
+                           ? std::fabs(std::hypot(line.to.x - cx, line.to.y - cy) -
+                                       (o.size_mm / 2 - d.band_mm))
+                           : std::fabs(std::min({line.to.x - d.bounds[0], d.bounds[2] - line.to.x,
+                                                 line.to.y - d.bounds[1], d.bounds[3] - line.to.y}) -
+                                       d.band_mm);
+      if (!(to_band < 1e-6)) fault("line " + line.time + ": does not reach the band");
+    }
+  }
+  for (const declination_line_data& line : d.declination_lines)
+    for (const point& p : line.points)
+      if (!finite(p)) fault("date line " + line.name + ": a point not finite");
+  return faults;
+}
+
+std::vector<option_text> sweep_options(int latitude, bool circle, int size, int variant, int index) {
+  const char* lines[] = {"hours", "half", "quarter"};
+  std::vector<option_text> texts = {{"latitude", std::to_string(latitude)},
+                                    {"longitude", std::to_string((latitude * 7) % 180)},
+                                    {"shape", circle ? "circle" : "square"},
+                                    {"size", std::to_string(size)},
+                                    {"lines", lines[index % 3]},
+                                    {"year", "2026"}};
+  if (variant == 1) {
+    texts.push_back({"dst", "both"});
+    texts.push_back({"numerals", "roman"});
+    texts.push_back({"gnomon-thickness", std::to_string(size / 40)});
+  }
+  if (variant == 2) {
+    texts.push_back({"date-lines", "zodiac"});
+    texts.push_back({"mean-time", ""});
+    texts.push_back({"eot-graph", ""});
+    texts.push_back({"dst", "both"});
+    // Beyond the polar circles no height is chosen for the nodus.
+    if (std::abs(latitude) >= 66) texts.push_back({"nodus-height", std::to_string(size / 12)});
+  }
+  return texts;
+}
+
+// Latitudes -89 to 89 in steps of a degree, both shapes, sizes 100 and 300, hours, half
+// and quarter hours in turn; plain, with both times, roman numbers and a thick gnomon, and
+// with the sun's date lines, figures of eight and graph.
+TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
+  auto start = std::chrono::steady_clock::now();
+  int plates = 0, texts = 0, failed = 0;
+  for (int latitude = -89; latitude <= 89; ++latitude) {
+    if (latitude == 0) continue;
+    for (bool circle : {false, true})
+      for (int size : {100, 300})
+        for (int variant = 0; variant < 3; ++variant) {
+          if (variant == 2 && latitude % 10 != 0) continue;  // TEMPORARY until the almanac
+          std::vector<option_text> texts_given =
+              sweep_options(latitude, circle, size, variant, plates);
+          plate_options o = options_of(texts_given);
+          plate_scene scene = make_plate(o);
+          ++plates;
+          texts += static_cast<int>(texts_of(scene).size());
+          std::vector<std::string> faults = faults_of(scene, o);
+          if (faults.empty()) continue;
+          std::string given;
+          for (const auto& [name, text] : texts_given) given += " --" + name + " " + text;
+          if (++failed <= (std::getenv("PLATE_SWEEP_ALL") ? 100000 : 20))
+            ADD_FAILURE() << given << "\n  " << faults[0] << (faults.size() > 1 ? "\n  " + faults[1] : "");
+        }
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("the sweep drew %d plates with %d texts in %.1f s; %d had faults\n", plates, texts,
+              seconds, failed);
+  EXPECT_EQ(failed, 0);
+}
+
+// The JSON shows every text with the box the face placed it by.
+TEST(Face, JsonGivesEveryTextWithItsBox) {
+  plate_options o = options_of({{"latitude", "48.86"}, {"longitude", "2.35"}, {"zone", "+1"},
+                                {"date-lines", "zodiac"}, {"year", "2026"}});
+  plate_scene scene = make_plate(o);
+  nlohmann::json json = nlohmann::json::parse(render_json(scene, o));
+  std::vector<text_seen> texts = texts_of(scene);
+  ASSERT_EQ(json["texts"].size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const nlohmann::json& t = json["texts"][i];
+    EXPECT_EQ(t["layer"], texts[i].layer);
+    EXPECT_EQ(t["text"], texts[i].s->text);
+    const sheet_box& b = texts[i].s->box;
+    EXPECT_EQ(t["box"], nlohmann::json({b.x0, b.y0, b.x1, b.y1}));
+    EXPECT_LT(b.x0, b.x1);
+    EXPECT_LT(b.y0, b.y1);
+  }
+  EXPECT_EQ(json["plate"]["band"].get<double>(), scene.data.band_mm);
+}
+
+}  // namespace
