@@ -122,10 +122,11 @@ std::vector<std::vector<dial_point>> declination_line(double latitude_deg,
   return pieces;
 }
 
-mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int dst_hours,
-                                 calendar_date date, double nodus_height_mm) {
+mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& site,
+                                 double clock_hours, int dst_hours, calendar_date date,
+                                 double nodus_height_mm) {
   double standard_hours = clock_hours - dst_hours;
-  sun_state sun = sun_at_utc(date, standard_hours - site.meridian_deg / 15);
+  sun_state sun = almanac_sun_at(almanac, date, standard_hours - site.meridian_deg / 15);
   double hour_angle = std::remainder(15 * (standard_hours - 12) +
                                          (site.longitude_deg - site.meridian_deg) +
                                          15 * sun.equation_of_time_min / 60,
@@ -136,16 +137,17 @@ mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int 
   return result;
 }
 
-std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
+std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& almanac,
+                                                          const dial_site& site,
                                                           double clock_hours, int dst_hours,
-                                                          int year, double nodus_height_mm,
+                                                          double nodus_height_mm,
                                                           const dial_outline& outline) {
   std::vector<std::vector<mean_time_sample>> runs;
   bool was_kept = false, first_day_kept = false;
-  int days = days_in_year(year);
+  int days = days_in_year(almanac.year);
   for (int i = 0; i < days; i++) {
-    calendar_date date = calendar_date_add_days({year, 1, 1}, i);
-    mean_time_point shadow = mean_time_shadow(site, clock_hours, dst_hours, date,
+    calendar_date date = calendar_date_add_days({almanac.year, 1, 1}, i);
+    mean_time_point shadow = mean_time_shadow(almanac, site, clock_hours, dst_hours, date,
                                               nodus_height_mm);
     bool kept = shadow.lit && outline_contains(outline, shadow.point);
     if (kept && !was_kept) runs.emplace_back();

@@ -24,6 +24,7 @@ struct box {
 // Everything the layout steps share.
 struct layout {
   const plate_options& o;
+  const year_almanac& almanac;
   double sign;  // +1 north of the equator, -1 south: the sheet's x of east
   box plate;
   point centre;
@@ -123,7 +124,8 @@ point direction(const layout& l, double bearing_deg) {
 // What the sun's parts need of the layout.
 sun_frame frame_of(const layout& l) {
   const double* b = l.scene.data.bounds;
-  return {l.o, l.sign, l.foot, {b[0], b[1], b[2], b[3]}, l.centre, l.label_mm, l.note_mm};
+  return {l.o, l.almanac, l.sign, l.foot, {b[0], b[1], b[2], b[3]},
+          l.centre, l.label_mm, l.note_mm};
 }
 
 // ---- lines ------------------------------------------------------------------------
@@ -527,13 +529,12 @@ void draw_template(layout& l) {
 
 // ---- the sun -----------------------------------------------------------------------
 
-// The equation of time of every day for the JSON and the graph (the sun at 365 instants
-// costs several times the rest of a plain plate), then the nodus with its date lines and
-// figures of eight, once the foot is placed.
+// The equation of time of every day for the JSON and the graph, then the nodus with its
+// date lines and figures of eight, once the foot is placed.
 void add_sun(layout& l) {
   plate_data& d = l.scene.data;
   if (l.o.format == FORMAT_JSON || l.o.eot_graph)
-    d.equation_of_time = daily_equation_of_time(l.o.year);
+    d.equation_of_time = daily_equation_of_time(l.almanac);
   sun_frame f = frame_of(l);
   d.nodus_height_mm = nodus_height_for(f);
   if (d.nodus_height_mm <= 0) return;
@@ -655,7 +656,11 @@ std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) 
 }
 
 plate_scene make_plate(const plate_options& options) {
-  layout l{options, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, {}, 0, 0, {}, {}};
+  return make_plate(options, make_year_almanac(options.year));
+}
+
+plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
+  layout l{options, almanac, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, {}, 0, 0, {}, {}};
   double s = options.size_mm;
   l.plate = {sheet_margin_mm, sheet_margin_mm, sheet_margin_mm + s, sheet_margin_mm + s};
   l.centre = {sheet_margin_mm + s / 2, sheet_margin_mm + s / 2};

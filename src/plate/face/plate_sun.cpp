@@ -119,7 +119,7 @@ void add_date_lines(const sun_frame& f, plate_scene& scene) {
   plate_data& d = scene.data;
   dial_outline outline = outline_in_nodus_frame(f, d.nodus_foot);
   layer& drawn = layer_named(scene, "date-lines");
-  for (const date_line& line : date_lines(f.o.date_lines, f.o.year)) {
+  for (const date_line& line : date_lines(f.o.date_lines, f.almanac)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
     auto runs =
         declination_line(f.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
@@ -145,7 +145,7 @@ void add_mean_time_points(const sun_frame& f, plate_scene& scene) {
   for (hour_line& line : d.lines) {
     double standard_hours =
         std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
-    auto runs = mean_time_line(site, standard_hours, 0, f.o.year, d.nodus_height_mm, outline);
+    auto runs = mean_time_line(f.almanac, site, standard_hours, 0, d.nodus_height_mm, outline);
     join_runs(
         runs, [&](const mean_time_sample& s) { return to_sheet(f, d.nodus_foot, s.point); },
         line.points, line.breaks);
@@ -190,7 +190,7 @@ void add_eot_table(const sun_frame& f, point corner, plate_scene& scene) {
   table.shapes.push_back(text_shape(clock ? "add to the sundial for clock time (\u2212 subtract)"
                                        : "sundial fast (+) or slow (\u2212)",
                                  {corner.x, y}, size, ALIGN_LEFT));
-  std::vector<eot_row> rows = eot_table_rows(f.o.year, f.o.longitude_deg);
+  std::vector<eot_row> rows = eot_table_rows(f.almanac, f.o.longitude_deg);
   for (int half = 0; half < 2; ++half) {
     y += row;
     double x = corner.x + day_column_mm(f) + month_column_mm(f);

@@ -9,6 +9,7 @@ namespace plate {
 // What these parts need to know of the plate's layout.
 struct sun_frame {
   const plate_options& o;
+  const year_almanac& almanac;  // of o.year
   double sign;       // +1 north of the equator, -1 south: the sheet's x of east
   point foot;        // the gnomon's foot
   double bounds[4];  // the plate's xmin, ymin, xmax, ymax
