@@ -41,6 +41,12 @@ dial_point crossing(double latitude_deg, double inside_deg, double outside_deg,
   return last_inside;
 }
 
+// The day after: every month has 28 days, so most days need no calendar.
+calendar_date next_day(calendar_date date) {
+  if (date.day < 28) return {date.year, date.month, date.day + 1};
+  return calendar_date_add_days(date, 1);
+}
+
 }  // namespace
 
 double nodus_foot_distance_mm(double latitude_deg, double nodus_height_mm) {
@@ -145,8 +151,8 @@ std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& al
   std::vector<std::vector<mean_time_sample>> runs;
   bool was_kept = false, first_day_kept = false;
   int days = days_in_year(almanac.year);
-  for (int i = 0; i < days; i++) {
-    calendar_date date = calendar_date_add_days({almanac.year, 1, 1}, i);
+  calendar_date date{almanac.year, 1, 1};
+  for (int i = 0; i < days; i++, date = next_day(date)) {
     mean_time_point shadow = mean_time_shadow(almanac, site, clock_hours, dst_hours, date,
                                               nodus_height_mm);
     bool kept = shadow.lit && outline_contains(outline, shadow.point);
