@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,86 @@ namespace {
 
 bool same_day(calendar_date a, calendar_date b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// The instants of a year that the sweep below compares, in hours from 1 January 0h UTC:
+// the ends of the almanac's reach (a clock of zone +14 at the year's first minute is 14 h
+// before it in UTC, one of zone -12 at its last 12 h after it), two nodes, and 48 more
+// spread over the year at a phase that moves from year to year, so that over the years
+// they fall everywhere between two nodes.
+std::vector<double> sweep_hours(int year) {
+  double year_hours = 24.0 * days_in_year(year);
+  std::vector<double> hours = {-14, -13.5, year_hours + 13.5, year_hours + 14, 0, 48 * 91};
+  double phase = std::fmod(year * 0.6180339887, 1.0);
+  for (int k = 0; k < 48; k++) hours.push_back((k + phase) / 48 * year_hours);
+  return hours;
+}
+
+// The almanac's sun against ERFA's own over every year the plate draws: the equation of
+// time within 0.01 s, the declination and the ecliptic longitude within 0.001 arcminute.
+TEST(YearAlmanac, FollowsErfaFrom1900To2100) {
+  auto start = std::chrono::steady_clock::now();
+  int compared = 0;
+  double worst_eot_s = 0, worst_declination_arcmin = 0, worst_longitude_arcmin = 0;
+  for (int year = 1900; year <= 2100; year++) {
+    year_almanac almanac = make_year_almanac(year);
+    for (double hours : sweep_hours(year)) {
+      int day = static_cast<int>(std::floor(hours / 24));
+      calendar_date date = calendar_date_add_days({year, 1, 1}, day);
+      sun_state got = almanac_sun_at(almanac, date, hours - 24 * day);
+      sun_state want = sun_at_utc(date, hours - 24 * day);
+      double eot_s = std::abs(got.equation_of_time_min - want.equation_of_time_min) * 60;
+      double declination = std::abs(got.declination_deg - want.declination_deg) * 60;
+      double longitude =
+          std::abs(std::remainder(got.ecliptic_longitude_deg - want.ecliptic_longitude_deg, 360)) * 60;
+      EXPECT_LT(eot_s, 0.01) << year << " +" << hours << " h";
+      EXPECT_LT(declination, 0.001) << year << " +" << hours << " h";
+      EXPECT_LT(longitude, 0.001) << year << " +" << hours << " h";
+      EXPECT_TRUE(got.ecliptic_longitude_deg >= 0 && got.ecliptic_longitude_deg < 360);
+      worst_eot_s = std::max(worst_eot_s, eot_s);
+      worst_declination_arcmin = std::max(worst_declination_arcmin, declination);
+      worst_longitude_arcmin = std::max(worst_longitude_arcmin, longitude);
+      ++compared;
+    }
+  }
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%d instants of 1900-2100 in %.1f s (201 almanacs made): worst equation of time "
+              "%.5f s, declination %.6f', ecliptic longitude %.6f'\n",
+              compared, took.count(), worst_eot_s, worst_declination_arcmin,
+              worst_longitude_arcmin);
+}
+
+// The days the sun reaches each thirtieth degree of longitude, the date lines' dates,
+// are those of the direct search over ERFA's sun, in years across the range.
+TEST(YearAlmanac, LongitudeDatesAreTheDirectSearchs) {
+  for (int year : {1900, 1901, 1950, 2000, 2024, 2026, 2100}) {
+    year_almanac almanac = make_year_almanac(year);
+    for (int longitude = 0; longitude < 360; longitude += 30) {
+      calendar_date got = almanac_longitude_date(almanac, longitude);
+      calendar_date want = sun_longitude_date(year, longitude);
+      EXPECT_TRUE(same_day(got, want))
+          << year << " at " << longitude << ": " << day_month_text(got) << " against "
+          << day_month_text(want);
+    }
+  }
+}
+
+// Outside its span (and with no nodes at all) the almanac is ERFA's sun itself.
+TEST(YearAlmanac, OutsideItsSpanIsTheDirectSun) {
+  year_almanac almanac = make_year_almanac(2026);
+  year_almanac none{2026, 0, 2, {}};
+  struct {
+    const year_almanac& almanac;
+    calendar_date date;
+    double hours;
+  } const cases[] = {
+      {almanac, {2025, 12, 20}, 6}, {almanac, {2027, 1, 9}, 18}, {none, {2026, 6, 1}, 12}};
+  for (const auto& c : cases) {
+    sun_state got = almanac_sun_at(c.almanac, c.date, c.hours);
+    sun_state want = sun_at_utc(c.date, c.hours);
+    EXPECT_EQ(got.equation_of_time_min, want.equation_of_time_min) << day_month_text(c.date);
+    EXPECT_EQ(got.declination_deg, want.declination_deg) << day_month_text(c.date);
+  }
 }
 
 // The zodiac's date lines run north to south, and on the dates written beside a line the
@@ -33,7 +115,7 @@ TEST(DateLines, ZodiacLinesCarryTheSignEntries) {
       {"sagittarius-aquarius", -20.15, {{2026, 1, 20}, {2026, 11, 22}}},
       {"december-solstice", -23.44, {{2026, 12, 21}}},
   };
-  std::vector<date_line> lines = date_lines(DATE_LINES_ZODIAC, 2026);
+  std::vector<date_line> lines = date_lines(DATE_LINES_ZODIAC, make_year_almanac(2026));
   ASSERT_EQ(lines.size(), std::size(expected));
   for (size_t i = 0; i < lines.size(); i++) {
     const auto& want = expected[i];
@@ -51,8 +133,8 @@ TEST(DateLines, ZodiacLinesCarryTheSignEntries) {
 }
 
 TEST(DateLines, SetsHoldTheirLines) {
-  EXPECT_TRUE(date_lines(DATE_LINES_NONE, 2026).empty());
-  std::vector<date_line> solstices = date_lines(DATE_LINES_SOLSTICES, 2030);
+  EXPECT_TRUE(date_lines(DATE_LINES_NONE, make_year_almanac(2026)).empty());
+  std::vector<date_line> solstices = date_lines(DATE_LINES_SOLSTICES, make_year_almanac(2030));
   ASSERT_EQ(solstices.size(), 3u);
   EXPECT_EQ(solstices[0].name, "june-solstice");
   EXPECT_EQ(solstices[1].name, "equinoxes");
@@ -77,7 +159,8 @@ TEST(EotTable, CellsAreSignedMinutesAndSeconds) {
 // 36 rows on the 1st, 11th and 21st; the local noon of a site far west is some hours
 // later in UTC than Greenwich's, and the equation moves by up to half a minute a day.
 TEST(EotTable, RowsOnThe1st11thAnd21st) {
-  std::vector<eot_row> rows = eot_table_rows(2026, -0.12);
+  year_almanac almanac = make_year_almanac(2026);
+  std::vector<eot_row> rows = eot_table_rows(almanac, -0.12);
   ASSERT_EQ(rows.size(), 36u);
   for (size_t i = 0; i < rows.size(); i++) {
     EXPECT_EQ(rows[i].date.month, static_cast<int>(i / 3) + 1);
@@ -85,10 +168,10 @@ TEST(EotTable, RowsOnThe1st11thAnd21st) {
   }
   EXPECT_NEAR(rows[3 * 1 + 1].minutes, -14.2, 0.05);  // February 11
   EXPECT_NEAR(rows[3 * 10].minutes, 16.4, 0.05);      // November 1
-  std::vector<eot_row> west = eot_table_rows(2026, -150);
-  EXPECT_NEAR(west[0].minutes - sun_at_utc({2026, 1, 1}, 22).equation_of_time_min, 0, 1e-9);
-  EXPECT_EQ(daily_equation_of_time(2024).size(), 366u);
-  EXPECT_EQ(daily_equation_of_time(2026).size(), 365u);
+  std::vector<eot_row> west = eot_table_rows(almanac, -150);
+  EXPECT_NEAR(west[0].minutes - sun_at_utc({2026, 1, 1}, 22).equation_of_time_min, 0, 0.01 / 60);
+  EXPECT_EQ(daily_equation_of_time(make_year_almanac(2024)).size(), 366u);
+  EXPECT_EQ(daily_equation_of_time(almanac).size(), 365u);
 }
 
 // The noon figure of eight of a site on its legal meridian: on a large plate one run of
@@ -98,7 +181,8 @@ TEST(MeanTimeLine, FigureOfEightRunsOverTheYear) {
   dial_site site{45, 15, 15};
   const double height_mm = 50;
   dial_outline large{OUTLINE_CIRCLE, 0, 0, 0, 0, {0, 0}, 1000};
-  auto runs = mean_time_line(site, 12, 0, 2026, height_mm, large);
+  year_almanac almanac = make_year_almanac(2026);
+  auto runs = mean_time_line(almanac, site, 12, 0, height_mm, large);
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 365u);
   EXPECT_TRUE(same_day(runs[0].front().date, {2026, 1, 1}));
@@ -106,7 +190,7 @@ TEST(MeanTimeLine, FigureOfEightRunsOverTheYear) {
 
   // The equinox shadow at noon lies h tan 45 = 50 mm out; summer's is shorter.
   dial_outline no_summer{OUTLINE_RECTANGLE, 40, 1000, -1000, 1000, {}, 0};
-  runs = mean_time_line(site, 12, 0, 2026, height_mm, no_summer);
+  runs = mean_time_line(almanac, site, 12, 0, height_mm, no_summer);
   ASSERT_EQ(runs.size(), 1u);
   const auto& run = runs[0];
   // 40 mm out is a noon sun 45 - atan(40 / 50) = 6.34 degrees north: from about

@@ -188,17 +188,17 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
 // with the sun's date lines, figures of eight and graph.
 TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
   auto start = std::chrono::steady_clock::now();
+  const year_almanac almanac = make_year_almanac(2026);
   int plates = 0, texts = 0, failed = 0;
   for (int latitude = -89; latitude <= 89; ++latitude) {
     if (latitude == 0) continue;
     for (bool circle : {false, true})
       for (int size : {100, 300})
         for (int variant = 0; variant < 3; ++variant) {
-          if (variant == 2 && latitude % 10 != 0) continue;  // TEMPORARY until the almanac
           std::vector<option_text> texts_given =
               sweep_options(latitude, circle, size, variant, plates);
           plate_options o = options_of(texts_given);
-          plate_scene scene = make_plate(o);
+          plate_scene scene = make_plate(o, almanac);
           ++plates;
           texts += static_cast<int>(texts_of(scene).size());
           std::vector<std::string> faults = faults_of(scene, o);

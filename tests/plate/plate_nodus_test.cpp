@@ -11,6 +11,7 @@ namespace {
 
 constexpr double rad_per_deg = std::numbers::pi / 180;
 constexpr double solstice_deg = 23.44;
+constexpr double almanac_hour_angle_deg = 0.01 / 240, almanac_declination_deg = 0.001 / 60;
 
 double tan_deg(double degrees) { return std::tan(degrees * rad_per_deg); }
 
@@ -159,7 +160,8 @@ TEST(DeclinationLine, PolarDaysAndNights) {
 // A point of a mean-time line is the sun at the instant the clock shows: the standard time
 // (clock less summer time) less the zone is UTC, and the sun's hour angle at the site is
 // Greenwich's, 15 (UTC - 12) + EoT / 4 degrees, plus the longitude. The zone may move the
-// instant to the day before.
+// instant to the day before. The sun comes from the year's almanac, within 0.01 s of time
+// (0.00004 degree of hour angle) and 0.001 arcminute of ERFA's.
 TEST(MeanTime, PointIsTheSunAtTheClocksInstant) {
   struct {
     const char* name;
@@ -176,17 +178,19 @@ TEST(MeanTime, PointIsTheSunAtTheClocksInstant) {
       {"Denver 9:30", {39.74, -104.99, -105}, 9.5, 0, {2026, 12, 21}, {2026, 12, 21}, 16.5},
   };
   const double height_mm = 50;
+  year_almanac almanac = make_year_almanac(2026);
   for (const auto& c : cases) {
-    mean_time_point got = mean_time_shadow(c.site, c.clock_hours, c.dst_hours, c.date, height_mm);
+    mean_time_point got =
+        mean_time_shadow(almanac, c.site, c.clock_hours, c.dst_hours, c.date, height_mm);
     sun_state sun = sun_at_utc(c.utc_date, c.utc_hours);
     double expected_hour_angle = std::remainder(
         15 * (c.utc_hours - 12) + sun.equation_of_time_min / 4 + c.site.longitude_deg, 360);
-    EXPECT_NEAR(got.hour_angle_deg, expected_hour_angle, 1e-9) << c.name;
-    EXPECT_NEAR(got.declination_deg, sun.declination_deg, 1e-9) << c.name;
+    EXPECT_NEAR(got.hour_angle_deg, expected_hour_angle, almanac_hour_angle_deg) << c.name;
+    EXPECT_NEAR(got.declination_deg, sun.declination_deg, almanac_declination_deg) << c.name;
     ASSERT_TRUE(got.lit) << c.name;
     sun_direction back = nodus_shadow_sun(c.site.latitude_deg, height_mm, got.point);
-    EXPECT_NEAR(back.hour_angle_deg, expected_hour_angle, 1e-6) << c.name;
-    EXPECT_NEAR(back.declination_deg, sun.declination_deg, 1e-6) << c.name;
+    EXPECT_NEAR(back.hour_angle_deg, expected_hour_angle, almanac_hour_angle_deg) << c.name;
+    EXPECT_NEAR(back.declination_deg, sun.declination_deg, almanac_declination_deg) << c.name;
   }
 }
 
@@ -195,8 +199,9 @@ TEST(MeanTime, PointIsTheSunAtTheClocksInstant) {
 // slow (mid February), by the equation of time.
 TEST(MeanTime, NoonFigureOfEightLeansWithTheEquationOfTime) {
   dial_site on_meridian{45, 15, 15};
-  mean_time_point november = mean_time_shadow(on_meridian, 12, 0, {2026, 11, 3}, 50);
-  mean_time_point february = mean_time_shadow(on_meridian, 12, 0, {2026, 2, 11}, 50);
+  year_almanac almanac = make_year_almanac(2026);
+  mean_time_point november = mean_time_shadow(almanac, on_meridian, 12, 0, {2026, 11, 3}, 50);
+  mean_time_point february = mean_time_shadow(almanac, on_meridian, 12, 0, {2026, 2, 11}, 50);
   EXPECT_NEAR(november.hour_angle_deg, 16.4 / 4, 0.03);
   EXPECT_NEAR(february.hour_angle_deg, -14.2 / 4, 0.03);
   EXPECT_GT(november.point.east_mm, 0);

@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "plate/render/render.h"
@@ -79,6 +80,37 @@ TEST(Render, SvgIsInMillimetresWithOneGroupPerLayer) {
   for (const char* id : {"outline", "hour-lines", "meridian", "labels", "gnomon-template", "notes"})
     EXPECT_NE(svg.find(std::string("<g id=\"") + id + "\""), std::string::npos) << id;
   EXPECT_NE(svg.find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
+}
+
+// The SVG's numbers are the millimetres as "%.3f" writes them, never "-0.000": halves of
+// a thousandth (which the product by 1000 may round the other way), exact ties (to even),
+// tiny, negative and huge numbers.
+TEST(Render, SvgNumbersAreMillimetresToThreeDecimals) {
+  std::vector<double> values = {0,       -0.0,    -0.0004, -0.0005, 0.0005, 0.0625, -0.0625,
+                                2.0005,  179.9995, 1e9,    -3e12,   1e300,  5e-324, -5e-324};
+  for (int i = -20000; i <= 20000; i++) values.push_back(i * 0.0005);
+  for (int i = 0; i < 20000; i++) values.push_back(std::ldexp(i, -9) - 17);
+  shape polyline = polyline_shape({}, false, 0.3);
+  std::vector<std::string> expected;
+  char text[400];
+  for (double v : values) {
+    polyline.points.push_back({v, v});
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(v) < 0.0005 ? 0.0 : v);
+    expected.push_back(std::string(text) + "," + text);
+  }
+  plate_scene scene{};
+  scene.layers.push_back({"outline", {polyline}});
+  std::string svg = render_svg(scene);
+  std::size_t from = svg.find("points=\"");
+  ASSERT_NE(from, std::string::npos);
+  from += 8;
+  std::istringstream points(svg.substr(from, svg.find('"', from) - from));
+  std::size_t i = 0;
+  for (std::string got; points >> got; i++) {
+    ASSERT_LT(i, values.size());
+    ASSERT_EQ(got, expected[i]) << values[i];
+  }
+  EXPECT_EQ(i, values.size());
 }
 
 // Brightness 0..255 of the pixel under a sheet point in millimetres.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <numbers>
@@ -42,6 +43,23 @@ std::vector<option_text> sydney(std::vector<option_text> more) {
 dial_point in_nodus_frame(const plate_options& o, const plate_data& d, point p) {
   double east_sign = o.latitude_deg >= 0 ? 1 : -1;
   return {d.nodus_foot.y - p.y, east_sign * (p.x - d.nodus_foot.x)};
+}
+
+bool same_day(calendar_date a, calendar_date b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// A sheet point lies on the plate, the plate's edge moved out by grow_mm (in when
+// negative).
+// On the dial: inside the band of numbers along the plate's edge.
+bool on_plate(const plate_options& o, const plate_data& d, point p, double grow_mm) {
+  double inset = d.band_mm - grow_mm;
+  if (o.shape == PLATE_CIRCLE) {
+    double cx = (d.bounds[0] + d.bounds[2]) / 2, cy = (d.bounds[1] + d.bounds[3]) / 2;
+    return std::hypot(p.x - cx, p.y - cy) <= o.size_mm / 2 - inset;
+  }
+  return p.x >= d.bounds[0] + inset && p.x <= d.bounds[2] - inset &&
+         p.y >= d.bounds[1] + inset && p.y <= d.bounds[3] - inset;
 }
 
 const declination_line_data& line_named(const plate_data& d, const std::string& name) {
@@ -121,7 +139,6 @@ TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
     plate_scene scene = make_plate(o);
     const plate_data& d = scene.data;
     ASSERT_EQ(d.declination_lines.size(), 7u) << o.latitude_deg;
-    double cx = (d.bounds[0] + d.bounds[2]) / 2, cy = (d.bounds[1] + d.bounds[3]) / 2;
     int drawn = 0;
     for (const declination_line_data& line : d.declination_lines) {
       for (const point& p : line.points) {
@@ -129,12 +146,7 @@ TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
             nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm, in_nodus_frame(o, d, p));
         EXPECT_NEAR(sun.declination_deg, line.declination_deg, 0.01)
             << o.latitude_deg << " " << line.name;
-        if (o.shape == PLATE_CIRCLE)
-          EXPECT_LE(std::hypot(p.x - cx, p.y - cy), o.size_mm / 2 + 1e-6) << line.name;
-        else
-          EXPECT_TRUE(p.x >= d.bounds[0] - 1e-6 && p.x <= d.bounds[2] + 1e-6 &&
-                      p.y >= d.bounds[1] - 1e-6 && p.y <= d.bounds[3] + 1e-6)
-              << line.name;
+        EXPECT_TRUE(on_plate(o, d, p, 1e-6)) << line.name;
       }
       if (line.points.empty()) continue;
       ++drawn;
@@ -187,6 +199,62 @@ TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
     EXPECT_NEAR(back.declination_deg, sun.declination_deg, 0.001) << c.name;
     EXPECT_GT(c.east_x_sign * (p.x - d.foot.x), 0) << c.name;
   }
+}
+
+// The figures of eight come from the year's almanac. With ERFA's sun evaluated directly
+// for every day of the year (an almanac without nodes), each point lies within 0.01 mm of
+// the plate's, and the plate keeps the same days: those whose shadow falls on it (near the
+// edge, within those 0.01 mm, either way). The date lines' dates are the direct search's.
+TEST(SunPlate, FiguresOfEightFromTheAlmanacAreTheDirectSuns) {
+  const std::vector<option_text> cases[] = {
+      london({{"date-lines", "zodiac"}, {"mean-time", ""}}),
+      sydney({{"nodus-height", "30"}, {"date-lines", "zodiac"}, {"mean-time", ""},
+              {"shape", "circle"}}),
+      {{"latitude", "66.3N"}, {"longitude", "20E"}, {"zone", "+1"}, {"date-lines", "zodiac"},
+       {"mean-time", ""}, {"lines", "quarter"}},
+  };
+  const year_almanac direct{2026, 0, 2, {}};
+  int compared = 0;
+  double worst_mm = 0;
+  for (const auto& texts : cases) {
+    plate_options o = options_in_2026(texts);
+    plate_data d = make_plate(o).data;
+    dial_site site{o.latitude_deg, o.longitude_deg, o.meridian_deg};
+    double east_sign = o.latitude_deg >= 0 ? 1 : -1;
+    for (const hour_line& line : d.lines) {
+      double clock_hours = std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
+      for (int day = 0; day < 365; day++) {
+        calendar_date date = calendar_date_add_days({2026, 1, 1}, day);
+        mean_time_point m = mean_time_shadow(direct, site, clock_hours, 0, date, d.nodus_height_mm);
+        point p{d.nodus_foot.x + east_sign * m.point.east_mm, d.nodus_foot.y - m.point.pole_mm};
+        std::size_t kept = 0;
+        while (kept < line.dates.size() && !same_day(line.dates[kept], date)) ++kept;
+        std::string where = std::to_string(o.latitude_deg) + " " + line.time + " " +
+                            day_month_text(date);
+        if (kept == line.dates.size()) {
+          EXPECT_FALSE(m.lit && on_plate(o, d, p, -0.01)) << where << " is on the plate";
+          continue;
+        }
+        EXPECT_TRUE(m.lit && on_plate(o, d, p, 0.01)) << where << " is off the plate";
+        double apart = std::hypot(line.points[kept].x - p.x, line.points[kept].y - p.y);
+        EXPECT_LT(apart, 0.01) << where;
+        worst_mm = std::max(worst_mm, apart);
+        ++compared;
+      }
+    }
+    const double longitudes[] = {90, 60, 30, 0, 330, 300, 270};  // the lines, north to south
+    ASSERT_EQ(d.declination_lines.size(), 7u);
+    for (std::size_t i = 0; i < 7; i++)
+      for (const calendar_date& date : d.declination_lines[i].dates) {
+        calendar_date first = sun_longitude_date(2026, longitudes[i]);
+        calendar_date second = sun_longitude_date(2026, std::fmod(540 - longitudes[i], 360));
+        EXPECT_TRUE(same_day(date, first) || same_day(date, second))
+            << d.declination_lines[i].name << " " << day_month_text(date);
+      }
+  }
+  std::printf("%d points of figures of eight compared: at most %.6f mm apart\n", compared,
+              worst_mm);
+  EXPECT_GT(compared, 3 * 4000);
 }
 
 // With no --nodus-height the nodus is the highest whole millimetre that keeps the winter
@@ -299,8 +367,9 @@ TEST(SunPlate, JsonHoldsTheSun) {
   ASSERT_EQ(eot.size(), 365u);
   EXPECT_EQ(eot[0]["date"], "2026-01-01");
   EXPECT_EQ(eot[306]["date"], "2026-11-03");
+  // From the year's almanac, within 0.01 s of ERFA's own value.
   EXPECT_NEAR(eot[306]["minutes"].get<double>(), sun_at_utc({2026, 11, 3}, 12).equation_of_time_min,
-              1e-12);
+              0.01 / 60);
   EXPECT_NEAR(eot[306]["minutes"].get<double>(), 16.4, 0.1);
   EXPECT_GT(json["nodus"]["height"].get<double>(), 0);
   EXPECT_EQ(json["nodus"]["foot"].size(), 2u);

@@ -41,6 +41,12 @@ dial_point crossing(double latitude_deg, double inside_deg, double outside_deg,
   return last_inside;
 }
 
+// The day after: every month has 28 days, so most days need no calendar.
+calendar_date next_day(calendar_date date) {
+  if (date.day < 28) return {date.year, date.month, date.day + 1};
+  return calendar_date_add_days(date, 1);
+}
+
 }  // namespace
 
 double nodus_foot_distance_mm(double latitude_deg, double nodus_height_mm) {
@@ -122,10 +128,11 @@ std::vector<std::vector<dial_point>> declination_line(double latitude_deg,
   return pieces;
 }
 
-mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int dst_hours,
-                                 calendar_date date, double nodus_height_mm) {
+mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& site,
+                                 double clock_hours, int dst_hours, calendar_date date,
+                                 double nodus_height_mm) {
   double standard_hours = clock_hours - dst_hours;
-  sun_state sun = sun_at_utc(date, standard_hours - site.meridian_deg / 15);
+  sun_state sun = almanac_sun_at(almanac, date, standard_hours - site.meridian_deg / 15);
   double hour_angle = std::remainder(15 * (standard_hours - 12) +
                                          (site.longitude_deg - site.meridian_deg) +
                                          15 * sun.equation_of_time_min / 60,
@@ -136,16 +143,17 @@ mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int 
   return result;
 }
 
-std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
+std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& almanac,
+                                                          const dial_site& site,
                                                           double clock_hours, int dst_hours,
-                                                          int year, double nodus_height_mm,
+                                                          double nodus_height_mm,
                                                           const dial_outline& outline) {
   std::vector<std::vector<mean_time_sample>> runs;
   bool was_kept = false, first_day_kept = false;
-  int days = days_in_year(year);
-  for (int i = 0; i < days; i++) {
-    calendar_date date = calendar_date_add_days({year, 1, 1}, i);
-    mean_time_point shadow = mean_time_shadow(site, clock_hours, dst_hours, date,
+  int days = days_in_year(almanac.year);
+  calendar_date date{almanac.year, 1, 1};
+  for (int i = 0; i < days; i++, date = next_day(date)) {
+    mean_time_point shadow = mean_time_shadow(almanac, site, clock_hours, dst_hours, date,
                                               nodus_height_mm);
     bool kept = shadow.lit && outline_contains(outline, shadow.point);
     if (kept && !was_kept) runs.emplace_back();

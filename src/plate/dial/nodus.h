@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "plate/sky/sun.h"
+#include "plate/sky/almanac.h"
 
 namespace plate {
 
@@ -100,17 +100,18 @@ struct mean_time_point {
 };
 
 // mean_time_shadow
-//   Given:  site; clock_hours  the clock time 0..24; dst_hours  1 when the clock runs on
-//           summer time (one hour ahead of standard time), else 0; date  a valid calendar day
-//           of the clock; nodus_height_mm.
+//   Given:  almanac  of the date's year; site; clock_hours  the clock time 0..24;
+//           dst_hours  1 when the clock runs on summer time (one hour ahead of standard
+//           time), else 0; date  a valid calendar day of the clock; nodus_height_mm.
 //   Returns where the nodus shadow falls at that clock time on that day, with the sun's
 //   hour angle and declination then.
 //   Notes:  The standard time T = clock - dst is the UTC instant T - meridian / 15 h; the
 //           sun's hour angle there is H = 15 (T - 12) + (longitude - meridian) + 15 EoT / 60,
-//           EoT from sun_at_utc at that very instant, as is the declination. Over a year the
-//           points trace the figure of eight of that clock time.
-mean_time_point mean_time_shadow(const dial_site& site, double clock_hours, int dst_hours,
-                                 calendar_date date, double nodus_height_mm);
+//           EoT from the almanac at that very instant, as is the declination. Over a year
+//           the points trace the figure of eight of that clock time.
+mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& site,
+                                 double clock_hours, int dst_hours, calendar_date date,
+                                 double nodus_height_mm);
 
 struct mean_time_sample {
   calendar_date date;
@@ -118,15 +119,16 @@ struct mean_time_sample {
 };
 
 // mean_time_line
-//   Given:  site, clock_hours, dst_hours (as for mean_time_shadow), year, nodus_height_mm,
-//           outline.
+//   Given:  almanac  of the year; site, clock_hours, dst_hours (as for mean_time_shadow),
+//           nodus_height_mm, outline.
 //   Returns the figure of eight of that clock time: the nodus shadow at that clock time
-//   on every day of the year, kept where the sun is up and the shadow on the plate, as
-//   runs of consecutive days. A run that holds the year's last day and one that holds its
-//   first are joined, so a figure cut only elsewhere stays one run.
-std::vector<std::vector<mean_time_sample>> mean_time_line(const dial_site& site,
+//   on every day of the almanac's year, kept where the sun is up and the shadow on the
+//   plate, as runs of consecutive days. A run that holds the year's last day and one that
+//   holds its first are joined, so a figure cut only elsewhere stays one run.
+std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& almanac,
+                                                          const dial_site& site,
                                                           double clock_hours, int dst_hours,
-                                                          int year, double nodus_height_mm,
+                                                          double nodus_height_mm,
                                                           const dial_outline& outline);
 
 // largest_nodus_height_mm

@@ -15,6 +15,7 @@ inline constexpr double text_pad_mm = 0.4;
 
 struct face_layout {
   const plate_options& o;
+  const year_almanac& almanac;  // of o.year
   double sign;      // +1 north of the equator, -1 south: the sheet's x of east
   sheet_box plate;  // the plate's square, or the circle's bounding square
   point centre;

@@ -219,13 +219,12 @@ void draw_grid(face_layout& l) {
 
 // ---- the sun -----------------------------------------------------------------------
 
-// The equation of time of every day for the JSON and the graph (the sun at 365 instants
-// costs several times the rest of a plain plate), then the nodus with its date lines and
-// figures of eight, once the foot is placed.
+// The equation of time of every day for the JSON and the graph, then the nodus with its
+// date lines and figures of eight, once the foot is placed.
 void add_sun(face_layout& l) {
   plate_data& d = l.scene.data;
   if (l.o.format == FORMAT_JSON || l.o.eot_graph)
-    d.equation_of_time = daily_equation_of_time(l.o.year);
+    d.equation_of_time = daily_equation_of_time(l.almanac);
   d.nodus_height_mm = nodus_height_for(l);
   if (d.nodus_height_mm <= 0) return;
   d.nodus_foot = {l.foot.x, l.foot.y - nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)};
@@ -449,8 +448,12 @@ std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) 
 // ---- the whole sheet ----------------------------------------------------------------
 
 plate_scene make_plate(const plate_options& options) {
+  return make_plate(options, make_year_almanac(options.year));
+}
+
+plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
   double s = options.size_mm;
-  face_layout l{options, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, 0, {}, 0, 0, {}, {}, {},
+  face_layout l{options, almanac, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, 0, {}, 0, 0, {}, {}, {},
                 {}, {}, 0};
   l.plate = {sheet_margin_mm, sheet_margin_mm, sheet_margin_mm + s, sheet_margin_mm + s};
   l.centre = {sheet_margin_mm + s / 2, sheet_margin_mm + s / 2};

@@ -116,6 +116,9 @@ struct plate_scene {
   std::vector<std::string> warnings;  // one line each, without the program's name
 };
 
+// The plate of the options, its sun read from the almanac of options.year.
+plate_scene make_plate(const plate_options& options, const year_almanac& almanac);
+// The same with the year's almanac made for it.
 plate_scene make_plate(const plate_options& options);
 
 // Plain shapes, and the scene's layer of a name (added at the end when it is new), for

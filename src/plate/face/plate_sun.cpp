@@ -170,7 +170,7 @@ double largest_nodus_on_plate_mm(const face_layout& l) {
 void add_date_lines(face_layout& l) {
   plate_data& d = l.scene.data;
   dial_outline outline = outline_in_nodus_frame(l, d.nodus_foot);
-  for (const date_line& line : date_lines(l.o.date_lines, l.o.year)) {
+  for (const date_line& line : date_lines(l.o.date_lines, l.almanac)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
     auto runs =
         declination_line(l.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
@@ -187,7 +187,7 @@ void add_mean_time_points(face_layout& l) {
   for (hour_line& line : d.lines) {
     double standard_hours =
         std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
-    auto runs = mean_time_line(site, standard_hours, 0, l.o.year, d.nodus_height_mm, outline);
+    auto runs = mean_time_line(l.almanac, site, standard_hours, 0, d.nodus_height_mm, outline);
     join_runs(
         runs, [&](const mean_time_sample& s) { return to_sheet(l, d.nodus_foot, s.point); },
         line.points, line.breaks);
@@ -207,8 +207,10 @@ void draw_sun_strokes(face_layout& l) {
     s.breaks = line.breaks;
     draw(l, "date-lines", s);
   }
-  // The nodus foot: a small ring crossed by a short stroke across the noon line.
+  // The nodus foot: a small ring crossed by a short stroke across the noon line, where it
+  // falls on the dial (a low style carries its nodus beyond the plate).
   point p = d.nodus_foot;
+  if (!inside_dial(l, p, 2.5)) return;
   draw(l, "nodus", circle_shape(p, 0.9, 0.25));
   draw(l, "nodus", line_shape({p.x - 2, p.y}, {p.x + 2, p.y}, 0.2));
 }
@@ -261,7 +263,7 @@ void add_eot_table(face_layout& l, point corner) {
   put(clock ? "add to the sundial for clock time (\u2212 subtract)"
             : "sundial fast (+) or slow (\u2212)",
       {corner.x, y}, ALIGN_LEFT);
-  std::vector<eot_row> rows = eot_table_rows(l.o.year, l.o.longitude_deg);
+  std::vector<eot_row> rows = eot_table_rows(l.almanac, l.o.longitude_deg);
   for (int half = 0; half < 2; ++half) {
     y += row;
     double x = corner.x + day_column_mm(l) + month_column_mm(l);

@@ -113,6 +113,11 @@ std::vector<std::string> template_note_lines(const face_layout& l) {
   return lines;
 }
 
+// The arc that marks the style angle at the foot.
+double arc_radius_mm(const face_layout& l) {
+  return std::min({0.6 * l.scene.data.gnomon_base_mm, 12.0, 4 * l.note_mm});
+}
+
 // A template's label beside p in the direction angle_deg (counterclockwise from the
 // base, as the style rises), its ink centred across that direction.
 shape label_toward(const std::string& text, point p, double angle_deg, double size_mm) {
@@ -147,7 +152,7 @@ double add_triangle(face_layout& l, point a) {
   point b{a.x + d.gnomon_base_mm, a.y}, c{b.x, a.y - d.gnomon_height_mm};
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
   put(polyline_shape({a, b, c}, true, 0.4));
-  double r = std::min({0.6 * d.gnomon_base_mm, 12.0, 4 * size});
+  double r = arc_radius_mm(l);
   std::vector<point> arc;
   for (int i = 0; i <= 24; ++i) {
     double angle = d.style_angle_deg * std::numbers::pi / 180 * i / 24;
@@ -162,7 +167,6 @@ double add_triangle(face_layout& l, point a) {
   put(text_shape("foot", {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
   put(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size,
                  ALIGN_LEFT));
-  add_angle_value(l, a, r);
   return a.y + 1.4 * size + 0.3 * size;
 }
 
@@ -207,6 +211,8 @@ void place_template(face_layout& l) {
        in_block(text_shape("Gnomon template", {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT),
                 BLOCK_TEMPLATE));
   point a{x0 + 4 * size, top + d.gnomon_height_mm};
+  // A long gnomon (a low style carrying a nodus far out) widens the sheet.
+  l.content_width_mm = std::max(l.content_width_mm, 4 * size + d.gnomon_base_mm + size);
   double triangle_bottom = add_triangle(l, a);
   std::vector<std::string> lines = template_note_lines(l);
   // The instructions beside the triangle when they fit there, else below it.
@@ -214,6 +220,8 @@ void place_template(face_layout& l) {
   bool beside = x + widest(lines, size) <= x0 + l.content_width_mm;
   if (!beside) x = x0, y = triangle_bottom + 1.5 * size;
   double bottom = std::max(add_instructions(l, x, y), triangle_bottom);
+  // The angle's value last, where nothing fixed of the template stands.
+  add_angle_value(l, a, arc_radius_mm(l));
   if (l.o.eot_graph) bottom = add_eot_graph(l, {x0, bottom + 3 * size}, l.content_width_mm);
   l.block_bottom[BLOCK_TEMPLATE] = bottom + sheet_margin_mm;
   l.scene.height_mm = bottom + sheet_margin_mm;

@@ -1,12 +1,51 @@
 #include "plate/program/plate_output.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+
 #include "plate/render/render.h"
 
 namespace plate {
 
+namespace {
+
+// The almanacs of the last years asked for, the latest first. A year's almanac costs more
+// than drawing a plain plate; the designer redraws the same year at every change. Shared
+// by the server's drawing threads: an almanac, once made, is never changed.
+std::mutex recent_guard;
+std::array<std::shared_ptr<const year_almanac>, 4> recent_almanacs;
+
+// The almanac of the year moved to the front, or none; with recent_guard held.
+std::shared_ptr<const year_almanac> recent_almanac(int year) {
+  auto& r = recent_almanacs;
+  auto found = std::find_if(r.begin(), r.end(), [&](const auto& a) { return a && a->year == year; });
+  if (found == r.end()) return nullptr;
+  std::rotate(r.begin(), found, found + 1);
+  return r.front();
+}
+
+std::shared_ptr<const year_almanac> almanac_of(int year) {
+  {
+    std::lock_guard<std::mutex> lock(recent_guard);
+    if (auto recent = recent_almanac(year)) return recent;
+  }
+  // Made outside the lock, so that a plate of another year need not wait for it.
+  auto made = std::make_shared<const year_almanac>(make_year_almanac(year));
+  std::lock_guard<std::mutex> lock(recent_guard);
+  if (auto recent = recent_almanac(year)) return recent;  // made meanwhile by another
+  auto& r = recent_almanacs;
+  std::rotate(r.begin(), r.end() - 1, r.end());
+  r.front() = made;
+  return made;
+}
+
+}  // namespace
+
 plate_output render_plate(const plate_options& options) {
   plate_output out;
-  plate_scene scene = make_plate(options);
+  plate_scene scene = make_plate(options, *almanac_of(options.year));
   out.warnings = scene.warnings;
   switch (options.format) {
     case FORMAT_SVG:

@@ -1,5 +1,7 @@
 // The SVG written directly: one group per layer, named by its id, so that laser-cutter
-// and CAD users can pick layers.
+// and CAD users can pick layers. Every element is appended to the one string (a plate
+// with figures of eight holds some 20,000 numbers).
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,16 +11,40 @@ namespace plate {
 
 namespace {
 
-// Millimetres to three decimals; never "-0.000".
-std::string number(double value) {
+// Millimetres to three decimals, as "%.3f" writes them (the exact binary value rounded);
+// never "-0.000". The product by 1000 is within 1e-7 of the exact one below 1e9, so it
+// rounds alike unless it lies that near a half: those, and larger numbers, go the long
+// way.
+void put_number(std::string& out, double value) {
+  double thousandths = value * 1000, below = std::floor(thousandths);
+  if (std::fabs(thousandths) < 1e9 && std::fabs(thousandths - below - 0.5) > 1e-6) {
+    long long n = static_cast<long long>(below) + (thousandths - below > 0.5 ? 1 : 0);
+    if (n < 0) out += '-';
+    n = n < 0 ? -n : n;
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n / 1000).ptr;
+    out.append(digits, end);
+    char decimals[4] = {'.', static_cast<char>('0' + n / 100 % 10),
+                        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    out.append(decimals, 4);
+    return;
+  }
   if (std::fabs(value) < 0.0005) value = 0;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  return buffer;
+  char buffer[400];  // "%.3f" of the largest double
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+  out.append(buffer, written.ptr);
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
+// name="number"
+void put_attribute(std::string& out, const char* name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  put_number(out, value);
+  out += '"';
+}
+
+void put_escaped(std::string& out, const std::string& text) {
   for (char c : text) {
     switch (c) {
       case '&':
@@ -37,104 +63,156 @@ std::string escaped(const std::string& text) {
         out += c;
     }
   }
-  return out;
 }
 
-std::string colour(double gray) {
+void put_colour(std::string& out, double gray) {
   int level = static_cast<int>(std::lround(gray * 255));
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", level, level, level);
-  return buffer;
+  out += buffer;
 }
 
-std::string stroke(const shape& s) {
-  return " fill=\"none\" stroke=\"" + colour(s.gray) + "\" stroke-width=\"" + number(s.stroke_mm) +
-         "\" stroke-linecap=\"round\"";
+// The element's start with its id: <line id="line-1330"
+void put_start(std::string& out, const char* element, const shape& s) {
+  out += '<';
+  out += element;
+  if (s.id.empty()) return;
+  out += " id=\"";
+  put_escaped(out, s.id);
+  out += '"';
 }
 
-std::string id_attribute(const shape& s) {
-  return s.id.empty() ? "" : " id=\"" + escaped(s.id) + "\"";
+// The stroke's attributes and the element's end.
+void put_stroke_end(std::string& out, const shape& s) {
+  out += " fill=\"none\" stroke=\"";
+  put_colour(out, s.gray);
+  out += "\" stroke-width=\"";
+  put_number(out, s.stroke_mm);
+  out += "\" stroke-linecap=\"round\"/>";
 }
 
-std::string line_element(const shape& s) {
+void put_line(std::string& out, const shape& s) {
   const std::vector<point>& p = s.points;
-  if (p.size() == 2)
-    return "<line" + id_attribute(s) + " x1=\"" + number(p[0].x) + "\" y1=\"" + number(p[0].y) +
-           "\" x2=\"" + number(p[1].x) + "\" y2=\"" + number(p[1].y) + "\"" + stroke(s) + "/>";
-  std::string d;
-  for (std::size_t i = 0; i + 1 < p.size(); i += 2)
-    d += (d.empty() ? "M" : " M") + number(p[i].x) + " " + number(p[i].y) + " L" +
-         number(p[i + 1].x) + " " + number(p[i + 1].y);
-  return "<path" + id_attribute(s) + " d=\"" + d + "\"" + stroke(s) + "/>";
+  if (p.size() == 2) {
+    put_start(out, "line", s);
+    put_attribute(out, "x1", p[0].x);
+    put_attribute(out, "y1", p[0].y);
+    put_attribute(out, "x2", p[1].x);
+    put_attribute(out, "y2", p[1].y);
+    put_stroke_end(out, s);
+    return;
+  }
+  put_start(out, "path", s);
+  out += " d=\"";
+  for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
+    for (std::size_t k = i; k < i + 2; k++) {
+      if (k > 0) out += ' ';
+      out += k == i ? 'M' : 'L';
+      put_number(out, p[k].x);
+      out += ' ';
+      put_number(out, p[k].y);
+    }
+  }
+  out += '"';
+  put_stroke_end(out, s);
 }
 
 // A polyline cut into runs: one path, a move at the start of each run.
-std::string runs_element(const shape& s) {
-  std::string d;
+void put_runs(std::string& out, const shape& s) {
+  put_start(out, "path", s);
+  out += " d=\"";
   for (std::size_t i = 0, next = 0; i < s.points.size(); ++i) {
     bool starts = i == 0 || (next < s.breaks.size() && s.breaks[next] == i);
     if (starts && i > 0) ++next;
-    if (!d.empty()) d += ' ';
-    d += starts ? 'M' : 'L';
-    d += number(s.points[i].x);
-    d += ' ';
-    d += number(s.points[i].y);
+    if (i > 0) out += ' ';
+    out += starts ? 'M' : 'L';
+    put_number(out, s.points[i].x);
+    out += ' ';
+    put_number(out, s.points[i].y);
   }
-  return "<path" + id_attribute(s) + " d=\"" + d + "\"" + stroke(s) + "/>";
+  out += '"';
+  put_stroke_end(out, s);
 }
 
-std::string polyline_element(const shape& s) {
-  if (!s.breaks.empty()) return runs_element(s);
-  std::string points;
-  for (const point& p : s.points) {
-    if (!points.empty()) points += ' ';
-    points += number(p.x) + "," + number(p.y);
+void put_polyline(std::string& out, const shape& s) {
+  if (!s.breaks.empty()) return put_runs(out, s);
+  put_start(out, s.closed ? "polygon" : "polyline", s);
+  out += " points=\"";
+  for (std::size_t i = 0; i < s.points.size(); ++i) {
+    if (i > 0) out += ' ';
+    put_number(out, s.points[i].x);
+    out += ',';
+    put_number(out, s.points[i].y);
   }
-  return std::string(s.closed ? "<polygon" : "<polyline") + id_attribute(s) + " points=\"" +
-         points + "\"" + stroke(s) + "/>";
+  out += '"';
+  put_stroke_end(out, s);
 }
 
-std::string text_element(const shape& s) {
+void put_text(std::string& out, const shape& s) {
   static const char* const anchors[] = {"start", "middle", "end"};
   const point& p = s.points[0];
-  std::string rotate = s.rotate_deg == 0 ? ""
-                                         : " transform=\"rotate(" + number(s.rotate_deg) + " " +
-                                               number(p.x) + " " + number(p.y) + ")\"";
-  return "<text" + id_attribute(s) + " x=\"" + number(p.x) + "\" y=\"" + number(p.y) +
-         "\" font-size=\"" + number(s.text_size_mm) + "\" text-anchor=\"" + anchors[s.align] +
-         "\" fill=\"" + colour(s.gray) + "\"" + rotate + ">" + escaped(s.text) + "</text>";
+  put_start(out, "text", s);
+  put_attribute(out, "x", p.x);
+  put_attribute(out, "y", p.y);
+  put_attribute(out, "font-size", s.text_size_mm);
+  out += " text-anchor=\"";
+  out += anchors[s.align];
+  out += "\" fill=\"";
+  put_colour(out, s.gray);
+  out += '"';
+  if (s.rotate_deg != 0) {
+    out += " transform=\"rotate(";
+    put_number(out, s.rotate_deg);
+    out += ' ';
+    put_number(out, p.x);
+    out += ' ';
+    put_number(out, p.y);
+    out += ")\"";
+  }
+  out += '>';
+  put_escaped(out, s.text);
+  out += "</text>";
 }
 
-std::string element(const shape& s) {
+void put_element(std::string& out, const shape& s) {
   switch (s.kind) {
     case SHAPE_LINE:
-      return line_element(s);
+      return put_line(out, s);
     case SHAPE_POLYLINE:
-      return polyline_element(s);
+      return put_polyline(out, s);
     case SHAPE_CIRCLE:
-      return "<circle" + id_attribute(s) + " cx=\"" + number(s.points[0].x) + "\" cy=\"" +
-             number(s.points[0].y) + "\" r=\"" + number(s.radius_mm) + "\"" + stroke(s) + "/>";
+      put_start(out, "circle", s);
+      put_attribute(out, "cx", s.points[0].x);
+      put_attribute(out, "cy", s.points[0].y);
+      put_attribute(out, "r", s.radius_mm);
+      return put_stroke_end(out, s);
     case SHAPE_TEXT:
-      return text_element(s);
+      return put_text(out, s);
   }
-  return "";
 }
 
 }  // namespace
 
 std::string render_svg(const plate_scene& scene) {
-  std::string w = number(scene.width_mm), h = number(scene.height_mm);
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  std::string w, h;
+  put_number(w, scene.width_mm);
+  put_number(h, scene.height_mm);
+  out += " width=\"" + w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   for (const layer& l : scene.layers) {
-    out += "<g id=\"" + escaped(l.name) + "\"";
+    out += "<g id=\"";
+    put_escaped(out, l.name);
+    out += '"';
     bool has_text = false;
     for (const shape& s : l.shapes) has_text = has_text || s.kind == SHAPE_TEXT;
     if (has_text) out += " font-family=\"DejaVu Sans, sans-serif\"";
     out += ">\n";
-    for (const shape& s : l.shapes) out += element(s) + "\n";
+    for (const shape& s : l.shapes) {
+      put_element(out, s);
+      out += '\n';
+    }
     out += "</g>\n";
   }
   return out + "</svg>\n";

@@ -1,5 +1,5 @@
-// What the plate shows of the sun over a year: the date lines with their dates and the
-// equation of time. Pure functions over the sun.
+// The sun of a year, computed once and read many times: the year's almanac, and what the
+// plate shows of it (the date lines with their dates, the equation of time). Pure.
 #pragma once
 
 #include <string>
@@ -8,6 +8,45 @@
 #include "plate/sky/sun.h"
 
 namespace plate {
+
+// The sun of a year at nodes two days apart, at 0h UTC, from a few days before 1 January
+// to a few days after 31 December: enough for any clock time of the year in any zone
+// (-12 to +14 h), with the nodes that interpolation needs either side.
+struct year_almanac {
+  int year;
+  double first_mjd;   // UTC, the first node's Modified Julian date
+  double step_days;   // between nodes
+  // From sun_at_utc, except that the ecliptic longitude runs on past 360 (it grows
+  // through the span without a jump), for interpolation.
+  std::vector<sun_state> nodes;
+};
+
+// make_year_almanac
+//   Given:  year  1900..2100 (any Gregorian year works).
+//   Returns its almanac: the sun from ERFA (sun_at_utc) at every node.
+//   Notes:  About 190 nodes, each ERFA's Earth (eraEpv00, some 40 us). Between nodes the
+//           sun's declination and the equation of time follow a cubic within 0.001
+//           arcminute and 0.01 s of ERFA's (the tests sweep 1900-2100). The shortest
+//           motions left are the Earth's monthly wobble about the Earth-Moon barycentre
+//           (6" in the sun's longitude) and the nutation's two-week terms; a leap second,
+//           where TT - UTC jumps, is smoothed over (0.0025 s of the equation of time).
+year_almanac make_year_almanac(int year);
+
+// almanac_sun_at
+//   Given:  almanac; date  a valid calendar day; hours_utc  the time of day in UTC, any
+//           (beyond 0..24 it runs into the days before and after).
+//   Returns the Sun as sun_at_utc gives it (ecliptic longitude 0..360), by the cubic
+//   through the two nodes either side of the instant (Lagrange, four points).
+//   Notes:  The nodes reach two days beyond the year at either end, past the 14 h that
+//           the zones reach. Outside them (an almanac without nodes has none) it is
+//           sun_at_utc itself.
+sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double hours_utc);
+
+// almanac_longitude_date
+//   Given:  almanac; longitude_deg  an apparent ecliptic longitude of the Sun, 0..360.
+//   Returns the UTC calendar day of the almanac's year on which the Sun reaches it, as
+//   sun_longitude_date does, the instant found on the interpolated longitude.
+calendar_date almanac_longitude_date(const year_almanac& almanac, double longitude_deg);
 
 enum date_line_set { DATE_LINES_NONE, DATE_LINES_SOLSTICES, DATE_LINES_ZODIAC };
 
@@ -19,12 +58,12 @@ struct date_line {
 };
 
 // date_lines
-//   Given:  set, year.
+//   Given:  set, almanac  of the year.
 //   Returns the date lines of the set, from the most northern declination to the most
 //   southern: DATE_LINES_SOLSTICES the two solstices (+-23.44) and the equinoxes (0);
 //   DATE_LINES_ZODIAC also the entries into the signs (+-20.15, +-11.47). Their dates are
 //   the days the sun's apparent ecliptic longitude reaches 30 k degrees.
-std::vector<date_line> date_lines(date_line_set set, int year);
+std::vector<date_line> date_lines(date_line_set set, const year_almanac& almanac);
 
 // "21 Jun": a date as the plate writes it.
 std::string day_month_text(calendar_date date);
@@ -40,13 +79,14 @@ struct eot_row {
 };
 
 // eot_table_rows
-//   Given:  year, longitude_deg (east positive).
+//   Given:  almanac  of the year; longitude_deg (east positive).
 //   Returns the equation of time on the 1st, 11th and 21st of each month (36 rows), at the
 //   site's local mean noon.
-std::vector<eot_row> eot_table_rows(int year, double longitude_deg);
+std::vector<eot_row> eot_table_rows(const year_almanac& almanac, double longitude_deg);
 
-// daily_equation_of_time: the equation of time at 12:00 UTC of every day of the year.
-std::vector<eot_row> daily_equation_of_time(int year);
+// daily_equation_of_time: the equation of time at 12:00 UTC of every day of the
+// almanac's year.
+std::vector<eot_row> daily_equation_of_time(const year_almanac& almanac);
 
 // signed_minutes_seconds_text
 //   Given:  minutes.

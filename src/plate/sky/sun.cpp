@@ -131,6 +131,8 @@ calendar_date calendar_date_add_days(calendar_date date, int days) {
   return date_of_mjd(mjd_of(date) + days);
 }
 
+double modified_julian_date(calendar_date date) { return mjd_of(date); }
+
 int days_in_year(int year) {
   return static_cast<int>(mjd_of({year + 1, 1, 1}) - mjd_of({year, 1, 1}));
 }

@@ -81,6 +81,9 @@ calendar_date calendar_date_add_days(calendar_date date, int days);
 // days_in_year: 365 or 366.
 int days_in_year(int year);
 
+// modified_julian_date: 0h UTC of a valid date as a Modified Julian date (JD - 2400000.5).
+double modified_julian_date(calendar_date date);
+
 // sun_longitude_date
 //   Given:  year; longitude_deg  an apparent ecliptic longitude of the Sun, 0..360.
 //   Returns the UTC calendar day within that year on which the Sun reaches that longitude
