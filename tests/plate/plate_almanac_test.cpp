@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "plate/dial/nodus.h"
+#include "plate/dial/shadows.h"
 #include "plate/sky/almanac.h"
 
 namespace plate {
@@ -179,18 +180,20 @@ TEST(EotTable, RowsOnThe1st11thAnd21st) {
 // the rest is still a single run from autumn to spring, joined across the new year.
 TEST(MeanTimeLine, FigureOfEightRunsOverTheYear) {
   dial_site site{45, 15, 15};
-  const double height_mm = 50;
+  // A horizontal dial's nodus 50 mm high: its foot 50 mm up the noon line from the root.
+  shadow_caster caster{45, make_face_frame(0, 0, 45), {{0, 50}, 50}};
   dial_outline large{OUTLINE_CIRCLE, 0, 0, 0, 0, {0, 0}, 1000};
   year_almanac almanac = make_year_almanac(2026);
-  auto runs = mean_time_line(almanac, site, 12, 0, height_mm, large);
+  auto runs = mean_time_line(almanac, site, 12, {}, caster, large);
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 365u);
   EXPECT_TRUE(same_day(runs[0].front().date, {2026, 1, 1}));
   EXPECT_TRUE(same_day(runs[0].back().date, {2026, 12, 31}));
 
-  // The equinox shadow at noon lies h tan 45 = 50 mm out; summer's is shorter.
-  dial_outline no_summer{OUTLINE_RECTANGLE, 40, 1000, -1000, 1000, {}, 0};
-  runs = mean_time_line(almanac, site, 12, 0, height_mm, no_summer);
+  // The equinox shadow at noon lies h tan 45 = 50 mm beyond the nodus foot; summer's is
+  // shorter. The plate stops 40 mm beyond it.
+  dial_outline no_summer{OUTLINE_RECTANGLE, -1000, 1000, 90, 1090, {}, 0};
+  runs = mean_time_line(almanac, site, 12, {}, caster, no_summer);
   ASSERT_EQ(runs.size(), 1u);
   const auto& run = runs[0];
   // 40 mm out is a noon sun 45 - atan(40 / 50) = 6.34 degrees north: from about
@@ -200,24 +203,45 @@ TEST(MeanTimeLine, FigureOfEightRunsOverTheYear) {
   for (size_t i = 1; i < run.size(); i++) {
     calendar_date next = calendar_date_add_days(run[i - 1].date, 1);
     EXPECT_EQ(day_month_text(next), day_month_text(run[i].date));
-    EXPECT_GE(run[i].point.pole_mm, 40);
+    EXPECT_GE(run[i].point.up_mm - 50, 40);
   }
+  // With summer time from 29 March to 24 October the figure breaks on those days: the
+  // clock's noon is the standard 11:00 between them. The winter's run goes on across the
+  // new year.
+  std::vector<double> summer(365, 0);
+  for (int day = 87; day < 297; ++day) summer[day] = 1;
+  runs = mean_time_line(almanac, site, 12, summer, caster, large);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(day_month_text(runs[0].front().date), "29 Mar");
+  EXPECT_EQ(day_month_text(runs[0].back().date), "24 Oct");
+  EXPECT_EQ(day_month_text(runs[1].front().date), "25 Oct");
+  EXPECT_EQ(day_month_text(runs[1].back().date), "28 Mar");
+  EXPECT_LT(runs[0].front().point.right_mm, -5) << "an hour before noon, west of the noon line";
 }
 
-// The default nodus: its winter-solstice noon shadow lands exactly at the plate's reach;
-// above 66.56 degrees there is no winter-solstice noon sun and so no such height.
+// The default nodus: its winter-solstice noon shadow lands exactly at the plate's reach
+// (the equinox's and the summer's fall short of it); above 66.56 degrees there is no
+// winter-solstice noon sun on the face and so no such shadow to keep.
 TEST(NodusHeight, LargestPutsWinterNoonAtTheReach) {
+  dial_outline reach{OUTLINE_RECTANGLE, -1000, 1000, -1000, 120, {}, 0};
   for (double latitude : {51.5, -33.87, 10.0, 60.0}) {
-    double height = largest_nodus_height_mm(latitude, 120);
-    ASSERT_GT(height, 0) << latitude;
-    dial_point winter_noon{};
+    double phi = std::abs(latitude) * std::numbers::pi / 180;
+    face_frame face = make_face_frame(0, 0, latitude);
+    shadow_caster unit{latitude, face, {{0, std::cos(phi)}, std::sin(phi)}};
+    double scale = largest_nodus_scale(unit, reach, 0);
+    ASSERT_GT(scale, 0) << latitude;
+    shadow_caster caster{latitude, face, {{0, scale * std::cos(phi)}, scale * std::sin(phi)}};
+    face_point winter_noon{};
     double winter = latitude > 0 ? -23.44 : 23.44;
-    ASSERT_TRUE(nodus_shadow_point(latitude, 0, winter, height, &winter_noon));
-    EXPECT_NEAR(nodus_foot_distance_mm(latitude, height) + winter_noon.pole_mm, 120, 1e-9)
-        << latitude;
+    ASSERT_TRUE(nodus_shadow(caster, 0, winter, &winter_noon));
+    EXPECT_NEAR(winter_noon.up_mm, 120, 1e-9) << latitude;
+    EXPECT_NEAR(winter_noon.right_mm, 0, 1e-9) << latitude;
   }
-  EXPECT_EQ(largest_nodus_height_mm(70, 120), 0);
-  EXPECT_EQ(largest_nodus_height_mm(-66.6, 120), 0);
+  double hour = 0;
+  EXPECT_FALSE(reference_hour(70, make_face_frame(0, 0, 70), -23.44, &hour));
+  EXPECT_FALSE(reference_hour(-66.6, make_face_frame(0, 0, -66.6), 23.44, &hour));
+  EXPECT_TRUE(reference_hour(66.5, make_face_frame(0, 0, 66.5), -23.44, &hour));
+  EXPECT_EQ(hour, 0);
 }
 
 }  // namespace

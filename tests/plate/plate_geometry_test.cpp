@@ -68,7 +68,8 @@ TEST(Geometry, ShadowBearingIsClockwiseFromTrueNorth) {
         << "latitude " << c.latitude_deg << ", hour angle " << c.hour_angle_deg;
 }
 
-// Sunrise on the longest day without refraction: cos H = -tan phi tan 23.44 degrees.
+// Sunrise on the longest day without refraction: cos H = -tan phi tan 23.44 degrees. On a
+// horizontal face the sun lights the face exactly when it is up.
 TEST(Geometry, SunIsUpSomeDayUpToTheLongestDaysSunrise) {
   struct {
     double latitude_deg, hour_angle_deg;
@@ -79,9 +80,13 @@ TEST(Geometry, SunIsUpSomeDayUpToTheLongestDaysSunrise) {
       {60, 179, false},    {66.5, 180, false},   {66.6, 180, true},     {70.66, 180, true},
       {-70.66, 180, true}, {1, 0, true},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(sun_up_some_day(c.latitude_deg, c.hour_angle_deg), c.up)
+  for (const auto& c : cases) {
+    double declination = 0;
+    face_frame horizontal = make_face_frame(0, 0, c.latitude_deg);
+    EXPECT_EQ(lit_declination(c.latitude_deg, horizontal, c.hour_angle_deg, 23.44, &declination),
+              c.up)
         << "latitude " << c.latitude_deg << ", hour angle " << c.hour_angle_deg;
+  }
 }
 
 // The hour table that umbrastellacorn prints: hour, hour angle, line angle to 0.1 degree.

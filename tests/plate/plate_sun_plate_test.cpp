@@ -11,7 +11,7 @@
 #include <numbers>
 #include <string>
 
-#include "plate/dial/nodus.h"
+#include "plate/dial/shadows.h"
 #include "plate/render/render.h"
 #include "plate/program/plate_output.h"
 #include "plate_support.h"
@@ -38,11 +38,20 @@ std::vector<option_text> sydney(std::vector<option_text> more) {
   return more;
 }
 
-// A sheet point in the nodus frame: toward the elevated pole is up the sheet, east is
-// right north of the equator and left south of it.
-dial_point in_nodus_frame(const plate_options& o, const plate_data& d, point p) {
-  double east_sign = o.latitude_deg >= 0 ? 1 : -1;
-  return {d.nodus_foot.y - p.y, east_sign * (p.x - d.nodus_foot.x)};
+// A sheet point on the face: right and up from the face's origin (the gnomon's foot).
+face_point on_face(const plate_data& d, point p) { return {p.x - d.foot.x, d.foot.y - p.y}; }
+point on_sheet(const plate_data& d, face_point p) { return {d.foot.x + p.right_mm, d.foot.y - p.up_mm}; }
+
+// What casts the plate's shadows: its face and the style's point the data gives (the nodus).
+shadow_caster nodus_of(const plate_options& o, const plate_data& d) {
+  return {o.latitude_deg, make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg),
+          {on_face(d, d.style_foot), d.style_point_height_mm}};
+}
+
+// The sun whose ray through the nodus falls on the sheet point p.
+sun_direction sun_through_nodus(const plate_options& o, const plate_data& d, point p) {
+  shadow_caster c = nodus_of(o, d);
+  return sun_through_point(o.latitude_deg, c.face, c.nodus, on_face(d, p));
 }
 
 bool same_day(calendar_date a, calendar_date b) {
@@ -143,7 +152,7 @@ TEST(SunPlate, DateLinePointsGoBackToTheirDeclination) {
     for (const declination_line_data& line : d.declination_lines) {
       for (const point& p : line.points) {
         sun_direction sun =
-            nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm, in_nodus_frame(o, d, p));
+            sun_through_nodus(o, d, p);
         EXPECT_NEAR(sun.declination_deg, line.declination_deg, 0.01)
             << o.latitude_deg << " " << line.name;
         EXPECT_TRUE(on_plate(o, d, p, 1e-6)) << line.name;
@@ -193,7 +202,7 @@ TEST(SunPlate, FiguresOfEightAreTheSunAtClockTime) {
     point p = noon->points[november_3];
     sun_state sun = sun_at_utc(c.utc_date, c.utc_hours);
     sun_direction back =
-        nodus_shadow_sun(o.latitude_deg, d.nodus_height_mm, in_nodus_frame(o, d, p));
+        sun_through_nodus(o, d, p);
     double expected = 15 * (c.utc_hours - 12) + o.longitude_deg + sun.equation_of_time_min / 4;
     EXPECT_NEAR(back.hour_angle_deg, std::remainder(expected, 360), 0.001) << c.name;
     EXPECT_NEAR(back.declination_deg, sun.declination_deg, 0.001) << c.name;
@@ -220,13 +229,12 @@ TEST(SunPlate, FiguresOfEightFromTheAlmanacAreTheDirectSuns) {
     plate_options o = options_in_2026(texts);
     plate_data d = make_plate(o).data;
     dial_site site{o.latitude_deg, o.longitude_deg, o.meridian_deg};
-    double east_sign = o.latitude_deg >= 0 ? 1 : -1;
     for (const hour_line& line : d.lines) {
       double clock_hours = std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
       for (int day = 0; day < 365; day++) {
         calendar_date date = calendar_date_add_days({2026, 1, 1}, day);
-        mean_time_point m = mean_time_shadow(direct, site, clock_hours, 0, date, d.nodus_height_mm);
-        point p{d.nodus_foot.x + east_sign * m.point.east_mm, d.nodus_foot.y - m.point.pole_mm};
+        mean_time_point m = mean_time_shadow(direct, site, clock_hours, 0, date, nodus_of(o, d));
+        point p = on_sheet(d, m.point);
         std::size_t kept = 0;
         while (kept < line.dates.size() && !same_day(line.dates[kept], date)) ++kept;
         std::string where = std::to_string(o.latitude_deg) + " " + line.time + " " +

@@ -1,6 +1,5 @@
 #include "plate/dial/geometry.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -30,16 +29,6 @@ double shadow_bearing_deg(double latitude_deg, double hour_angle_deg) {
 double noon_line_angle_deg(double latitude_deg, double hour_angle_deg) {
   double phi = radians(std::fabs(latitude_deg)), h = radians(hour_angle_deg);
   return half_turn_range(degrees(std::atan2(std::sin(phi) * std::sin(h), std::cos(h))));
-}
-
-bool sun_up_some_day(double latitude_deg, double hour_angle_deg) {
-  // The sine of the altitude, a sin d + b cos d, is a sinusoid in the declination d whose
-  // greatest value over [-max, max] lies at its peak clamped into that range.
-  double a = std::sin(radians(latitude_deg));
-  double b = std::cos(radians(latitude_deg)) * std::cos(radians(hour_angle_deg));
-  double limit = radians(sun_declination_max_deg);
-  double d = std::clamp(std::atan2(a, b), -limit, limit);
-  return a * std::sin(d) + b * std::cos(d) > 1e-12;
 }
 
 }  // namespace plate

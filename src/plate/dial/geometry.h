@@ -1,15 +1,14 @@
-// Geometry of a horizontal sundial. Pure functions of double values.
+// The clock's hour angle, and the horizontal dial's own formulas, which the trade's
+// tables print. Pure functions of double values.
 //
 // Conventions throughout: latitude north positive, longitude east positive, both in
 // degrees; hour angle in degrees, positive in the afternoon (west of the meridian);
 // bearing in degrees clockwise from true north, 0 <= bearing < 360.
 #pragma once
 
-namespace plate {
+#include "plate/dial/plane.h"
 
-// Greatest and least declination of the sun over the year, degrees (the obliquity of the
-// ecliptic rounded as almanacs print it).
-inline constexpr double sun_declination_max_deg = 23.44;
+namespace plate {
 
 // Hour angle of the sun, in degrees in (-180, 180], when a clock keeping the time of the
 // legal meridian shows clock_hours (0 <= clock_hours < 24, standard time, not summer
@@ -29,10 +28,5 @@ double shadow_bearing_deg(double latitude_deg, double hour_angle_deg);
 // (-180, 180], positive for afternoon lines; tan theta = sin |phi| tan H. It is what
 // hour-line tables print (11 deg 51 min for 1 p.m. at London).
 double noon_line_angle_deg(double latitude_deg, double hour_angle_deg);
-
-// Whether at latitude_deg the sun stands above the horizon at hour_angle_deg on at least
-// one day of the year, i.e. for some declination within +-sun_declination_max_deg.
-// Beyond the polar circles every hour angle qualifies.
-bool sun_up_some_day(double latitude_deg, double hour_angle_deg);
 
 }  // namespace plate

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/dial/plane.h"
 #include "plate/face/collision.h"
 #include "plate/face/plate.h"
 
@@ -16,19 +17,27 @@ inline constexpr double text_pad_mm = 0.4;
 struct face_layout {
   const plate_options& o;
   const year_almanac& almanac;  // of o.year
-  double sign;      // +1 north of the equator, -1 south: the sheet's x of east
-  sheet_box plate;  // the plate's square, or the circle's bounding square
-  point centre;
-  double band_mm;   // the band of numbers along the edge; the dial lies inside it
-  point foot;       // the gnomon's foot
-  double label_mm;  // the hour numbers' font size
-  double note_mm;   // the notes' font size
-  collision_index index;  // strokes and texts on the sheet so far
-  plate_scene scene;
-  std::vector<std::string> left_off;  // texts that found no free place
+  // The face being laid out: its frame, the style over it and where the face's origin
+  // (the style's root, or the point below its anchor) lies on the sheet.
+  face_frame frame{};
+  dial_style style{};
+  style_point anchor{};  // the style's point over the origin: the root, or at the style's height
+  bool beyond{};         // the root lies beyond the plate (or the style runs along the face)
+  plate_data* data{};    // of this face: the scene's data, or its lower face's
+  std::string id_prefix{};  // "" or "lower-", for the ids of the lower face's lines
+  sheet_box plate{};  // the plate's square, or the circle's bounding square
+  point centre{};
+  double band_mm{};   // the band of numbers along the edge; the dial lies inside it
+  point foot{};       // the face's origin: the gnomon's foot (root) on the sheet
+  double support_height_mm{};  // beyond: the style's height over the dial's centre
+  double label_mm{};  // the hour numbers' font size
+  double note_mm{};   // the notes' font size
+  collision_index index{};  // strokes and texts on the sheet so far
+  plate_scene scene{};
+  std::vector<std::string> left_off{};  // texts that found no free place
   // The extent down the sheet of each block, margins included: the PDF pages by them.
-  double block_top[BLOCK_COUNT], block_bottom[BLOCK_COUNT];
-  double content_width_mm;  // what the blocks below the plate may fill
+  double block_top[BLOCK_COUNT]{}, block_bottom[BLOCK_COUNT]{};
+  double content_width_mm{};  // what the blocks below the plate may fill
 };
 
 // ---- the face's outline and its dial area (inside the band) -------------------------
@@ -46,6 +55,9 @@ bool box_on_plate(const face_layout& l, const sheet_box& b, double inset_mm);
 bool box_off_dial(const face_layout& l, const sheet_box& b, double pad_mm);
 
 point along(point p, point u, double distance_mm);
+// A point of the face on the sheet, and back.
+point to_sheet(const face_layout& l, face_point p);
+face_point to_face(const face_layout& l, point p);
 
 // ---- shapes into layers, strokes into the index --------------------------------------
 
@@ -65,10 +77,20 @@ std::string utc_text(double hours);
 
 // ---- the steps -------------------------------------------------------------------------
 
+void find_lines(face_layout& l);     // dial_face.cpp: the clock times the face gets
+void place_origin(face_layout& l);   // where the root (or the style's foot point) sits
+void end_lines(face_layout& l);      // each line to the band; the noon line, the substyle
+void size_gnomon(face_layout& l);
+void draw_outline(face_layout& l);
+void draw_hour_lines(face_layout& l);
+void draw_meridian(face_layout& l);  // the noon line, the substyle, the gnomon's foot
+
 void place_numbers(face_layout& l);          // numbers.cpp
 double numbers_band_mm(const face_layout& l);  // numbers.cpp
 void place_notes(face_layout& l);            // sheet.cpp: notes and table below the plate
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
 void plan_pdf(face_layout& l);               // sheet.cpp
+// A caption in the margin below the plate being laid out (an equatorial plate's faces).
+void add_face_caption(face_layout& l, const std::string& text, sheet_block block);
 
 }  // namespace plate

@@ -41,7 +41,7 @@ double thickness_for(const face_layout& l, const std::string& text, double size_
 
 std::vector<numbered> numbers_of(const face_layout& l) {
   std::vector<numbered> out;
-  for (const hour_line& line : l.scene.data.lines) {
+  for (const hour_line& line : l.data->lines) {
     if (!line.label.empty()) out.push_back({&line, line.label, 0});
     if (!line.summer_label.empty()) out.push_back({&line, line.summer_label, 1});
   }
@@ -130,7 +130,7 @@ void place_numbers(face_layout& l) {
   std::vector<double> rows = {0, 0};
   for (const numbered& n : all)
     rows[n.row] = std::max(rows[n.row], thickness_for(l, n.text, size_of_row(l, n.row)));
-  const std::vector<hour_line>& lines = l.scene.data.lines;
+  const std::vector<hour_line>& lines = l.data->lines;
   for (int row = 0; row < 2; ++row) {
     if (rows[row] == 0) continue;
     double middle = row_middle_mm(rows, row);

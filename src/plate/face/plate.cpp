@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "plate/dial/geometry.h"
-#include "plate/dial/nodus.h"
+#include "plate/dial/shadows.h"
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
 #include "plate/face/text_metrics.h"
@@ -14,155 +14,6 @@
 namespace plate {
 
 namespace {
-
-// Behind the foot, toward the plate's edge, when every line points away from it: room
-// for the foot's ring and the ends of the summer date lines.
-constexpr double behind_foot_share = 0.08;
-constexpr double band_edge_stroke_mm = 0.25;
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// ---- lines ------------------------------------------------------------------------
-
-std::string clock_text(int minutes, const char* separator) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d%s%02d", minutes / 60, separator, minutes % 60);
-  return buffer;
-}
-
-// The sheet direction of a bearing.
-point direction(const face_layout& l, double bearing_deg) {
-  double b = radians(bearing_deg);
-  return {l.sign * std::sin(b), -l.sign * std::cos(b)};
-}
-
-// The standard times that get a line: every one at which the sun can be up.
-void find_lines(face_layout& l) {
-  int step = l.o.lines == LINES_HOURS ? 60 : l.o.lines == LINES_HALF ? 30 : 15;
-  for (int minutes = 0; minutes < 24 * 60; minutes += step) {
-    double h = hour_angle_deg(minutes / 60.0, l.o.longitude_deg, l.o.meridian_deg);
-    if (!sun_up_some_day(l.o.latitude_deg, h)) continue;
-    hour_line line{};
-    line.time = clock_text(minutes, ":");
-    line.hour_angle_deg = h;
-    line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
-    if (minutes % 60 == 0) {
-      int hour = minutes / 60;
-      line.label = hour_label(hour, l.o.dst == DST_SUMMER, l.o.numerals);
-      if (l.o.dst == DST_BOTH) line.summer_label = hour_label(hour, true, l.o.numerals);
-    }
-    l.scene.data.lines.push_back(line);
-  }
-}
-
-// The foot sits toward the edge the lines turn away from, as far as the lines that turn
-// back toward that edge allow: low on the plate where every line points up, in the middle
-// where lines leave it in every direction (beyond the polar circles).
-void place_foot(face_layout& l) {
-  double back = 0;  // how far the lines point back, down the sheet
-  for (const hour_line& line : l.scene.data.lines)
-    back = std::max(back, direction(l, line.bearing_deg).y);
-  double reach = l.o.size_mm / 2 - l.band_mm - behind_foot_share * l.o.size_mm;
-  l.foot = {l.centre.x, l.centre.y + std::max(0.0, reach) * (1 - std::min(1.0, back))};
-}
-
-// Morning shadows fall from the gnomon's western face, afternoon ones from its eastern.
-point line_origin(const face_layout& l, double hour_angle_deg) {
-  double half = l.o.gnomon_thickness_mm / 2;
-  double east = hour_angle_deg >= 0 ? 1 : -1;
-  return {l.foot.x + l.sign * east * half, l.foot.y};
-}
-
-// Every line from its origin to the band's inner edge.
-void end_lines(face_layout& l) {
-  for (hour_line& line : l.scene.data.lines) {
-    point u = direction(l, line.bearing_deg);
-    line.from = line_origin(l, line.hour_angle_deg);
-    line.to = along(line.from, u, distance_to_edge(l, line.from, u, l.band_mm));
-  }
-  plate_data& d = l.scene.data;
-  d.foot = l.foot;
-  d.meridian_from = l.foot;
-  d.meridian_to = along(l.foot, {0, -1}, distance_to_edge(l, l.foot, {0, -1}, l.band_mm));
-}
-
-// ---- the gnomon ---------------------------------------------------------------------
-
-// Half the noon line's length, unless the gnomon would then stand higher than 0.4 of the
-// plate's size (high latitudes): then the base is shortened.
-void size_gnomon(face_layout& l) {
-  plate_data& d = l.scene.data;
-  double slope = std::tan(radians(std::fabs(l.o.latitude_deg)));
-  double longest = 0.4 * l.o.size_mm;
-  d.style_angle_deg = std::fabs(l.o.latitude_deg);
-  d.gnomon_base_mm = 0.5 * (d.meridian_from.y - d.meridian_to.y);
-  d.gnomon_shortened = d.gnomon_base_mm * slope > longest;
-  if (d.gnomon_shortened) d.gnomon_base_mm = longest / slope;
-  // The nodus is a point of the style: the gnomon reaches at least that far.
-  double nodus_along = nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm);
-  if (d.nodus_height_mm > 0 && d.gnomon_base_mm < nodus_along) {
-    d.gnomon_base_mm = nodus_along;
-    d.gnomon_shortened = false;
-  }
-  d.gnomon_height_mm = d.gnomon_base_mm * slope;
-}
-
-// ---- strokes of the face --------------------------------------------------------------
-
-void draw_outline(face_layout& l) {
-  const sheet_box& p = l.plate;
-  double b = l.band_mm;
-  if (l.o.shape == PLATE_CIRCLE) {
-    draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2, 0.5));
-    draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2 - b, band_edge_stroke_mm));
-    return;
-  }
-  auto square = [](double x0, double y0, double x1, double y1) {
-    return std::vector<point>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  };
-  draw(l, "outline", polyline_shape(square(p.x0, p.y0, p.x1, p.y1), true, 0.5));
-  draw(l, "outline", polyline_shape(square(p.x0 + b, p.y0 + b, p.x1 - b, p.y1 - b), true,
-                                    band_edge_stroke_mm));
-}
-
-std::string line_id(const hour_line& line) {
-  return "line-" + line.time.substr(0, 2) + line.time.substr(3);
-}
-
-// With --mean-time a clock time's line is the nodus's figure of eight through the year.
-void draw_hour_lines(face_layout& l) {
-  for (const hour_line& line : l.scene.data.lines) {
-    bool whole = line.time.substr(3) == "00", half = line.time.substr(3) == "30";
-    shape s;
-    if (l.o.mean_time) {
-      if (line.points.empty()) continue;
-      s = polyline_shape(line.points, false, whole ? 0.45 : 0.25);
-      s.breaks = line.breaks;
-    } else {
-      s = line_shape(line.from, line.to, whole ? 0.6 : half ? 0.3 : 0.2);
-    }
-    s.id = line_id(line);
-    draw(l, "hour-lines", s);
-  }
-}
-
-void draw_meridian(face_layout& l) {
-  const plate_data& d = l.scene.data;
-  double half = l.o.gnomon_thickness_mm / 2;
-  for (double x : half > 0 ? std::vector<double>{l.foot.x - half, l.foot.x + half}
-                           : std::vector<double>{l.foot.x})
-    draw(l, "meridian", line_shape({x, l.foot.y}, {x, d.meridian_to.y}, 0.45));
-  // The gnomon's foot: a ring, or the footprint of a gnomon of some thickness.
-  if (half > 0)
-    draw(l, "meridian",
-         polyline_shape({{l.foot.x - half, l.foot.y},
-                         {l.foot.x + half, l.foot.y},
-                         {l.foot.x + half, l.foot.y - d.gnomon_base_mm},
-                         {l.foot.x - half, l.foot.y - d.gnomon_base_mm}},
-                        true, 0.25));
-  else
-    draw(l, "meridian", circle_shape(l.foot, 1.2, 0.3));
-}
 
 // The parts of a grid line that keep clear of every text's box: the grid is a help for
 // transferring the lines, and gives way to what is written.
@@ -219,27 +70,43 @@ void draw_grid(face_layout& l) {
 
 // ---- the sun -----------------------------------------------------------------------
 
-// The equation of time of every day for the JSON and the graph, then the nodus with its
-// date lines and figures of eight, once the foot is placed.
+// The nodus with its date lines and figures of eight, once the root is placed; the
+// equation of time of every day for the JSON and the graph.
 void add_sun(face_layout& l) {
-  plate_data& d = l.scene.data;
-  if (l.o.format == FORMAT_JSON || l.o.eot_graph)
+  plate_data& d = *l.data;
+  if (l.data == &l.scene.data && (l.o.format == FORMAT_JSON || l.o.eot_graph))
     d.equation_of_time = daily_equation_of_time(l.almanac);
-  d.nodus_height_mm = nodus_height_for(l);
+  // An equatorial plate's lower face carries the same rod, its nodus as far below.
+  d.nodus_height_mm = l.data == &l.scene.data ? nodus_height_for(l) : l.scene.data.nodus_height_mm;
   if (d.nodus_height_mm <= 0) return;
-  d.nodus_foot = {l.foot.x, l.foot.y - nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)};
-  add_date_lines(l);
-  if (l.o.mean_time) add_mean_time_points(l);
-  double largest = largest_nodus_on_plate_mm(l);
+  style_point nodus = nodus_point(l, d.nodus_height_mm);
+  d.nodus_foot = to_sheet(l, nodus.foot);
+  add_date_lines(l, nodus);
+  if (l.o.mean_time) add_mean_time_points(l, nodus);
+  double largest = d.nodus_largest_mm = largest_nodus_on_plate_mm(l);
   bool shadows_drawn = l.o.date_lines != DATE_LINES_NONE || l.o.mean_time;
   // Beyond the polar circles there is no winter-solstice noon shadow to keep.
-  if (shadows_drawn && largest > 0 && d.nodus_height_mm > largest)
+  if (l.data == &l.scene.data && shadows_drawn && largest > 0 && d.nodus_height_mm > largest)
     l.scene.warnings.push_back(
         format(l.o.nodus_automatic ? "a nodus of %g mm, the least of use on this plate"
                                    : "--nodus-height %g mm",
                d.nodus_height_mm) +
-        format(": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)",
+        format(l.o.plane == PLANE_HORIZONTAL
+                   ? ": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)"
+                   : ": the solstices' shadows fall off the plate at the hours the sun stands "
+                     "squarest to it (%g mm or less keeps them on)",
                largest));
+}
+
+// A point of the style for the data: the nodus, or else the gnomon's tip (over a style
+// along the face, its point over the dial's centre).
+void note_style_point(face_layout& l) {
+  plate_data& d = *l.data;
+  style_point p = d.nodus_height_mm > 0 ? nodus_point(l, d.nodus_height_mm)
+                  : l.beyond            ? nodus_point(l, l.support_height_mm)
+                                        : nodus_point(l, d.gnomon_height_mm);
+  d.style_foot = to_sheet(l, p.foot);
+  d.style_point_height_mm = p.height_mm;
 }
 
 // ---- warnings ----------------------------------------------------------------------
@@ -447,33 +314,36 @@ std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) 
 
 // ---- the whole sheet ----------------------------------------------------------------
 
-plate_scene make_plate(const plate_options& options) {
-  return make_plate(options, make_year_almanac(options.year));
+namespace {
+
+// The plane's figures, as dialists give them, from its first face.
+plane_data plane_of(const plate_options& o, const dial_style& style) {
+  dialist_figures f = dialist_figures_of(o.tilt_deg, o.facing_deg, style);
+  return {o.tilt_deg, o.tilt_deg == 0 ? 0 : o.facing_deg, o.plane, f.declination_deg,
+          f.inclination_deg, f.style_height_deg, f.substyle_angle_deg, f.substyle_longitude_deg};
 }
 
-plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
-  double s = options.size_mm;
-  face_layout l{options, almanac, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, 0, {}, 0, 0, {}, {}, {},
-                {}, {}, 0};
-  l.plate = {sheet_margin_mm, sheet_margin_mm, sheet_margin_mm + s, sheet_margin_mm + s};
-  l.centre = {sheet_margin_mm + s / 2, sheet_margin_mm + s / 2};
-  l.label_mm = 0.03 * s;
-  l.note_mm = std::clamp(0.017 * s, 2.5, 6.0);
-  l.scene.width_mm = s + 2 * sheet_margin_mm;
-  // The index covers the plate and, below it, room for the notes and the template; a
-  // stroke beyond falls in its last row of cells, still found.
-  l.index = make_collision_index(l.scene.width_mm, 3 * s + 200, std::max(4.0, s / 45));
-  name_layers(l);
+// One face of the plane: the plate at top, its lines, numbers, the sun's curves.
+void lay_out_face(face_layout& l, const face_frame& frame, plate_data* data, double top,
+                  const char* id_prefix) {
+  double s = l.o.size_mm;
+  l.frame = frame;
+  l.style = make_dial_style(frame, l.o.latitude_deg);
+  l.beyond = root_beyond_plate(frame, l.style);
+  l.data = data;
+  l.id_prefix = id_prefix;
+  l.plate = {sheet_margin_mm, top, sheet_margin_mm + s, top + s};
+  l.centre = {sheet_margin_mm + s / 2, top + s / 2};
   find_lines(l);
   l.band_mm = numbers_band_mm(l);
-  plate_data& d = l.scene.data;
-  d.band_mm = l.band_mm;
-  d.bounds[0] = l.plate.x0, d.bounds[1] = l.plate.y0, d.bounds[2] = l.plate.x1,
-  d.bounds[3] = l.plate.y1;
-  place_foot(l);
+  data->band_mm = l.band_mm;
+  data->bounds[0] = l.plate.x0, data->bounds[1] = l.plate.y0, data->bounds[2] = l.plate.x1,
+  data->bounds[3] = l.plate.y1;
+  place_origin(l);
   end_lines(l);
   add_sun(l);
   size_gnomon(l);
+  note_style_point(l);
   draw_outline(l);
   draw_hour_lines(l);
   draw_meridian(l);
@@ -481,6 +351,48 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   place_numbers(l);
   place_date_labels(l);
   draw_grid(l);
+}
+
+}  // namespace
+
+point to_sheet(const face_layout& l, face_point p) {
+  return {l.foot.x + p.right_mm, l.foot.y - p.up_mm};
+}
+
+face_point to_face(const face_layout& l, point p) { return {p.x - l.foot.x, l.foot.y - p.y}; }
+
+plate_scene make_plate(const plate_options& options) {
+  return make_plate(options, make_year_almanac(options.year));
+}
+
+plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
+  double s = options.size_mm;
+  face_layout l{.o = options, .almanac = almanac};
+  l.label_mm = 0.03 * s;
+  l.note_mm = std::clamp(0.017 * s, 2.5, 6.0);
+  l.scene.width_mm = s + 2 * sheet_margin_mm;
+  // The index covers the plates and, below them, room for the notes and the template; a
+  // stroke beyond falls in its last row of cells, still found.
+  l.index = make_collision_index(l.scene.width_mm, 4 * s + 200, std::max(4.0, s / 45));
+  name_layers(l);
+  face_frame upper = make_face_frame(options.tilt_deg, options.facing_deg, options.latitude_deg);
+  l.scene.plane = plane_of(options, make_dial_style(upper, options.latitude_deg));
+  lay_out_face(l, upper, &l.scene.data, sheet_margin_mm, "");
+  l.block_top[BLOCK_PLATE] = 0;
+  l.block_bottom[BLOCK_PLATE] = l.plate.y1 + sheet_margin_mm;
+  l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
+  if (options.plane == PLANE_EQUATORIAL) {
+    // The plate's other side, seen from below, under the first.
+    add_face_caption(l, "upper face, seen from above: spring and summer", BLOCK_PLATE);
+    double top = l.plate.y1 + 2 * sheet_margin_mm;
+    l.scene.has_lower_face = true;
+    lay_out_face(l, other_side(upper), &l.scene.lower, top, "lower-");
+    add_face_caption(l, "lower face, seen from below: autumn and winter", BLOCK_LOWER_FACE);
+    l.block_bottom[BLOCK_PLATE] = top - sheet_margin_mm / 2;
+    l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
+    l.block_bottom[BLOCK_LOWER_FACE] = l.plate.y1 + 2 * sheet_margin_mm;
+  }
+  l.data = &l.scene.data;
   place_notes(l);
   place_template(l);
   plan_pdf(l);

@@ -31,7 +31,8 @@ enum shape_kind { SHAPE_LINE, SHAPE_POLYLINE, SHAPE_CIRCLE, SHAPE_TEXT };
 enum text_align { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
 // Which part of the sheet a shape belongs to (the PDF may put them on different pages):
 // the plate, the notes and table below it, the gnomon's template and the graph.
-enum sheet_block { BLOCK_PLATE, BLOCK_NOTES, BLOCK_TEMPLATE, BLOCK_COUNT };
+// An equatorial plate has two faces, the lower drawn below the upper.
+enum sheet_block { BLOCK_PLATE, BLOCK_LOWER_FACE, BLOCK_NOTES, BLOCK_TEMPLATE, BLOCK_COUNT };
 
 struct shape {
   shape_kind kind = SHAPE_LINE;
@@ -61,7 +62,9 @@ struct layer {
 
 struct hour_line {
   std::string time;  // standard time, "13:30"
-  double hour_angle_deg, bearing_deg;
+  double hour_angle_deg;
+  double bearing_deg;          // on a horizontal face, of the shadow from the foot
+  double lit_declination_deg;  // a declination at which the sun lights the face then
   point from, to;            // foot (or the gnomon's edge) to the band of numbers
   std::string label;         // whole hours: the number drawn; else empty
   std::string summer_label;  // --dst both: the summer-time number
@@ -81,16 +84,30 @@ struct declination_line_data {
   std::vector<std::size_t> breaks;
 };
 
+// One face of the dial on the sheet.
 struct plate_data {
-  point foot;
+  point foot;  // the face's origin: the style's root, or the point below its anchor
+  bool has_meridian;  // the noon line: the sun lights the face at local apparent noon
   point meridian_from, meridian_to;
+  bool has_substyle;  // drawn apart from the noon line, where the gnomon stands
+  point substyle_from, substyle_to;
+  bool has_root;  // the style meets the face, here (maybe beyond the plate)
+  point root;
+  // A point of the style: the sheet point below it and its height above the face (the
+  // nodus when there is one), so that any shadow can be cast from the data alone.
+  point style_foot;
+  double style_point_height_mm;
   double bounds[4];  // the plate's xmin, ymin, xmax, ymax
   double band_mm;    // the band of numbers along the plate's edge; the dial lies inside it
   std::vector<hour_line> lines;
-  double style_angle_deg, gnomon_base_mm, gnomon_height_mm;
+  // The gnomon along the substyle: its base from the root, the style's height at the
+  // base's far end and (a support from a root beyond the plate) at its near end.
+  double style_angle_deg, gnomon_base_mm, gnomon_height_mm, gnomon_near_height_mm;
   bool gnomon_shortened;
   double nodus_height_mm;  // 0 without a nodus
+  double nodus_largest_mm;  // the largest that keeps the reference shadows on, or 0
   point nodus_foot;        // the point of the plate straight below the nodus
+  bool nodus_foot_marked;  // on the dial and apart from the root: a ringed cross
   std::vector<declination_line_data> declination_lines;
   // Every day of the year at 12:00 UTC; for the JSON format and --eot-graph only.
   std::vector<eot_row> equation_of_time;
@@ -108,10 +125,21 @@ struct pdf_plan {
   std::string warning;  // when the plate is larger than the paper
 };
 
+// The plane as dialists give it (plane.h's figures, in degrees).
+struct plane_data {
+  double tilt_deg, facing_deg;
+  plate_plane plane;
+  double declination_deg, inclination_deg, style_height_deg, substyle_angle_deg,
+      substyle_longitude_deg;
+};
+
 struct plate_scene {
   double width_mm, height_mm;  // the sheet
   std::vector<layer> layers;   // in drawing order
-  plate_data data;
+  plane_data plane;
+  plate_data data;   // the face, or an equatorial plate's upper face
+  bool has_lower_face;
+  plate_data lower;  // an equatorial plate's lower face, seen from below
   pdf_plan pdf;
   std::vector<std::string> warnings;  // one line each, without the program's name
 };

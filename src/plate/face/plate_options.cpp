@@ -12,4 +12,9 @@ const char* paper_name(plate_paper paper) {
   return paper == PAPER_A4 ? "a4" : paper == PAPER_A3 ? "a3" : "letter";
 }
 
+const char* plane_name(plate_plane plane) {
+  static const char* const names[] = {"horizontal", "vertical", "polar", "equatorial", "reclining"};
+  return names[plane];
+}
+
 }  // namespace plate

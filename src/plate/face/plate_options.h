@@ -14,6 +14,8 @@ enum plate_lines { LINES_HOURS, LINES_HALF, LINES_QUARTER };
 enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };
 enum plate_shape { PLATE_SQUARE, PLATE_CIRCLE };
 enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3 };
+// The dial's plane by its name: reclining is any other face tilted between 0 and 90.
+enum plate_plane { PLANE_HORIZONTAL, PLANE_VERTICAL, PLANE_POLAR, PLANE_EQUATORIAL, PLANE_RECLINING };
 
 struct plate_options {
   double latitude_deg = 0;   // north positive
@@ -21,6 +23,14 @@ struct plate_options {
   double meridian_deg = 0;   // legal meridian, east positive
   double utc_offset_hours = 0;
   bool meridian_automatic = false;  // neither --zone nor --meridian: nearest whole hour
+  // The face: its angle from the horizontal (0 facing up, 90 vertical), the bearing of its
+  // outward normal (clockwise from true north; not used when the tilt is 0), its name.
+  double tilt_deg = 0;
+  double facing_deg = 0;
+  plate_plane plane = PLANE_HORIZONTAL;
+  // A style that runs along the face, or nearly (its root beyond the plate): its height
+  // above the dial's centre. 0: chosen by the plate.
+  double style_height_mm = 0;
   plate_dst dst = DST_NONE;
   plate_lines lines = LINES_HALF;
   plate_numerals numerals = NUMERALS_ARABIC;
@@ -47,5 +57,6 @@ struct plate_options {
 double paper_width_mm(plate_paper paper);
 double paper_height_mm(plate_paper paper);
 const char* paper_name(plate_paper paper);
+const char* plane_name(plate_plane plane);
 
 }  // namespace plate

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
-#include "plate/dial/nodus.h"
+#include "plate/dial/shadows.h"
 #include "plate/face/text_metrics.h"
 
 namespace plate {
@@ -20,29 +21,26 @@ shape on_template(shape s) {
   return s;
 }
 
-// The nodus frame's point on the sheet (the frame is set out in nodus.h).
-point to_sheet(const face_layout& l, point nodus_foot, dial_point p) {
-  return {nodus_foot.x + l.sign * p.east_mm, nodus_foot.y - p.pole_mm};
-}
-
-// The dial's outline (inside the band of numbers) in the nodus frame.
-dial_outline outline_in_nodus_frame(const face_layout& l, point nodus_foot) {
+// The dial's outline (inside the band of numbers) on the face.
+dial_outline outline_on_face(const face_layout& l) {
   dial_outline outline{};
+  double b = l.band_mm;
   if (l.o.shape == PLATE_CIRCLE) {
     outline.kind = OUTLINE_CIRCLE;
-    outline.centre = {nodus_foot.y - l.centre.y, l.sign * (l.centre.x - nodus_foot.x)};
-    outline.radius_mm = l.o.size_mm / 2 - l.band_mm;
+    outline.centre = to_face(l, l.centre);
+    outline.radius_mm = l.o.size_mm / 2 - b;
     return outline;
   }
-  double b = l.band_mm;
-  double east_a = l.sign * (l.plate.x0 + b - nodus_foot.x);
-  double east_b = l.sign * (l.plate.x1 - b - nodus_foot.x);
+  face_point low = to_face(l, {l.plate.x0 + b, l.plate.y1 - b});
+  face_point high = to_face(l, {l.plate.x1 - b, l.plate.y0 + b});
   outline.kind = OUTLINE_RECTANGLE;
-  outline.pole_min_mm = nodus_foot.y - (l.plate.y1 - b);
-  outline.pole_max_mm = nodus_foot.y - (l.plate.y0 + b);
-  outline.east_min_mm = std::min(east_a, east_b);
-  outline.east_max_mm = std::max(east_a, east_b);
+  outline.right_min_mm = low.right_mm, outline.up_min_mm = low.up_mm;
+  outline.right_max_mm = high.right_mm, outline.up_max_mm = high.up_mm;
   return outline;
+}
+
+shadow_caster caster_of(const face_layout& l, style_point nodus) {
+  return {l.o.latitude_deg, l.frame, nodus};
 }
 
 // Runs of frame points to one list of sheet points with the indices where runs start.
@@ -149,7 +147,18 @@ double table_row_mm(const face_layout& l) { return 1.35 * table_text_mm(l); }
 
 }  // namespace
 
+style_point nodus_point(const face_layout& l, double height_mm) {
+  if (l.beyond)
+    return l.style.parallel ? l.anchor : style_point{to_face(l, l.centre), l.support_height_mm};
+  double rise = std::sin(l.style.style_height_deg * std::numbers::pi / 180);
+  double along_style = height_mm / rise;
+  face_point s = l.style.substyle;
+  double out = along_style * std::cos(l.style.style_height_deg * std::numbers::pi / 180);
+  return {{out * s.right_mm, out * s.up_mm}, height_mm};
+}
+
 double nodus_height_for(const face_layout& l) {
+  if (l.beyond && (l.o.nodus_height_mm > 0 || l.o.nodus_automatic)) return l.support_height_mm;
   if (l.o.nodus_height_mm > 0) return l.o.nodus_height_mm;
   if (!l.o.nodus_automatic) return 0;
   // Near the polar circles the winter-solstice sun barely clears the horizon at noon and
@@ -159,75 +168,93 @@ double nodus_height_for(const face_layout& l) {
 }
 
 double largest_nodus_on_plate_mm(const face_layout& l) {
-  double dial = l.o.size_mm / 2 - l.band_mm;
-  double to_edge = l.o.shape == PLATE_CIRCLE ? dial - (l.centre.y - l.foot.y)
-                                             : l.foot.y - (l.plate.y0 + l.band_mm);
-  double height = largest_nodus_height_mm(l.o.latitude_deg, to_edge - winter_shadow_inset_mm);
+  if (l.beyond) return 0;
+  // Shadows grow with the nodus from the root: those of a nodus a unit up the style.
+  double rise = std::sin(l.style.style_height_deg * std::numbers::pi / 180);
+  double scale = largest_nodus_scale(caster_of(l, nodus_point(l, rise)), outline_on_face(l),
+                                     winter_shadow_inset_mm);
+  double height = scale * rise;
+  // Where the winter-solstice sun does not reach the face there is no shadow to keep.
+  double winter = l.o.latitude_deg >= 0 ? -sun_declination_max_deg : sun_declination_max_deg;
+  double hour = 0;
+  if (!reference_hour(l.o.latitude_deg, l.frame, winter, &hour) && l.o.plane != PLANE_EQUATORIAL)
+    height = 0;
   // A whole number of millimetres is easier to build, when it leaves one.
   return height >= 2 ? std::floor(height) : std::max(0.0, height);
 }
 
-void add_date_lines(face_layout& l) {
-  plate_data& d = l.scene.data;
-  dial_outline outline = outline_in_nodus_frame(l, d.nodus_foot);
+void add_date_lines(face_layout& l, style_point nodus) {
+  plate_data& d = *l.data;
+  dial_outline outline = outline_on_face(l);
+  shadow_caster caster = caster_of(l, nodus);
   for (const date_line& line : date_lines(l.o.date_lines, l.almanac)) {
     declination_line_data data{line.name, line.declination_deg, line.dates, {}, {}};
-    auto runs =
-        declination_line(l.o.latitude_deg, line.declination_deg, d.nodus_height_mm, outline);
+    auto runs = declination_line(caster, line.declination_deg, outline);
     join_runs(
-        runs, [&](dial_point p) { return to_sheet(l, d.nodus_foot, p); }, data.points, data.breaks);
+        runs, [&](face_point p) { return to_sheet(l, p); }, data.points, data.breaks);
     d.declination_lines.push_back(data);
   }
 }
 
-void add_mean_time_points(face_layout& l) {
-  plate_data& d = l.scene.data;
-  dial_outline outline = outline_in_nodus_frame(l, d.nodus_foot);
+void add_mean_time_points(face_layout& l, style_point nodus) {
+  plate_data& d = *l.data;
+  dial_outline outline = outline_on_face(l);
+  shadow_caster caster = caster_of(l, nodus);
   dial_site site{l.o.latitude_deg, l.o.longitude_deg, l.o.meridian_deg};
   for (hour_line& line : d.lines) {
     double standard_hours =
         std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
-    auto runs = mean_time_line(l.almanac, site, standard_hours, 0, d.nodus_height_mm, outline);
+    auto runs = mean_time_line(l.almanac, site, standard_hours, {}, caster, outline);
     join_runs(
-        runs, [&](const mean_time_sample& s) { return to_sheet(l, d.nodus_foot, s.point); },
-        line.points, line.breaks);
+        runs, [&](const mean_time_sample& s) { return to_sheet(l, s.point); }, line.points,
+        line.breaks);
     for (const auto& run : runs)
       for (const mean_time_sample& s : run) line.dates.push_back(s.date);
   }
 }
 
 void draw_sun_strokes(face_layout& l) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   if (d.nodus_height_mm <= 0) return;
   for (const declination_line_data& line : d.declination_lines) {
     if (line.points.empty()) continue;
     bool solstice = std::fabs(line.declination_deg) > 23;
     shape s = polyline_shape(line.points, false, solstice ? 0.4 : 0.25);
-    s.id = "date-" + line.name;
+    s.id = l.id_prefix + "date-" + line.name;
     s.breaks = line.breaks;
     draw(l, "date-lines", s);
   }
   // The nodus foot: a small ring crossed by a short stroke across the noon line, where it
   // falls on the dial (a low style carries its nodus beyond the plate).
   point p = d.nodus_foot;
-  if (!inside_dial(l, p, 2.5)) return;
+  if (!inside_dial(l, p, 2.5) || std::hypot(p.x - l.foot.x, p.y - l.foot.y) < 2.5) return;
+  l.data->nodus_foot_marked = true;
   draw(l, "nodus", circle_shape(p, 0.9, 0.25));
   draw(l, "nodus", line_shape({p.x - 2, p.y}, {p.x + 2, p.y}, 0.2));
 }
 
 void place_date_labels(face_layout& l) {
   double size = std::max(0.4 * l.label_mm, 1.4);
-  for (const declination_line_data& line : l.scene.data.declination_lines) {
+  for (const declination_line_data& line : l.data->declination_lines) {
     if (line.points.empty()) continue;
     if (!place_first_free(l, "date-lines", date_label_candidates(l, line, size)))
       l.left_off.push_back("the date line of " + dates_text(line.dates));
   }
 }
 
+double nodus_along_template(const face_layout& l) {
+  const plate_data& d = l.scene.data;
+  if (l.beyond) {
+    point start = d.has_substyle ? d.substyle_from : d.meridian_from;
+    return std::hypot(d.nodus_foot.x - start.x, d.nodus_foot.y - start.y);
+  }
+  return d.nodus_height_mm / std::tan(l.style.style_height_deg * std::numbers::pi / 180);
+}
+
 void add_nodus_to_template(face_layout& l, point template_foot) {
   const plate_data& d = l.scene.data;
   if (d.nodus_height_mm <= 0) return;
-  double along_base = nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm);
+  double along_base = nodus_along_template(l);
   point nodus{template_foot.x + along_base, template_foot.y - d.nodus_height_mm};
   draw(l, "gnomon-template", on_template(circle_shape(nodus, 1.0, 0.3)));
   shape drop = polyline_shape({nodus, {nodus.x, template_foot.y}}, false, 0.15);

@@ -6,20 +6,26 @@
 
 namespace plate {
 
-// The largest nodus height for which the winter-solstice noon shadow stays inside the
-// dial (within the band of numbers), in whole millimetres when that leaves one; 0 where
-// the winter-solstice sun does not rise at noon.
+// The largest nodus height for which the solstices' and equinoxes' shadows, at the hours
+// the sun stands squarest to the face (noon on a horizontal face), stay inside the dial
+// (within the band of numbers), in whole millimetres when that leaves one; 0 where the
+// winter-solstice sun does not reach the face, or over a style along the face.
 double largest_nodus_on_plate_mm(const face_layout& l);
 
 // The nodus height of the options, or when the plate chooses it the largest on the plate,
-// but not less than a fiftieth of the plate's size.
+// but not less than a fiftieth of the plate's size; over a style along the face, the
+// style's own height.
 double nodus_height_for(const face_layout& l);
 
+// The point of the style at that height above the face (over a style along the face, or
+// nearly, its point over the dial's centre, whatever the height).
+style_point nodus_point(const face_layout& l, double height_mm);
+
 // The date lines' data: each the nodus's shadow through its day, within the dial.
-void add_date_lines(face_layout& l);
+void add_date_lines(face_layout& l, style_point nodus);
 
 // The figure of eight of every clock-time line (into each line's points and dates).
-void add_mean_time_points(face_layout& l);
+void add_mean_time_points(face_layout& l, style_point nodus);
 
 // The date lines and the nodus foot's mark (layers date-lines and nodus).
 void draw_sun_strokes(face_layout& l);
@@ -27,6 +33,10 @@ void draw_sun_strokes(face_layout& l);
 // Each date line's dates beside it, where they cross nothing; left off when no place is
 // free.
 void place_date_labels(face_layout& l);
+
+// How far along the template's base the nodus stands: from the root, or from the start
+// of a support.
+double nodus_along_template(const face_layout& l);
 
 // The nodus on the gnomon template, whose foot corner (where the style meets the base) is
 // at template_foot: a mark on the style and a thin line down to the base.

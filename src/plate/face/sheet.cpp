@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "plate/dial/nodus.h"
+#include "plate/dial/shadows.h"
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
 #include "plate/face/text_metrics.h"
@@ -31,9 +31,49 @@ shape in_block(shape s, sheet_block block) {
   return s;
 }
 
+std::string bearing_text(double bearing_deg) {
+  static const char* const points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  double nearest = std::round(bearing_deg / 45);
+  if (std::fabs(bearing_deg - 45 * nearest) < 1e-9)
+    return format("%.1f\u00b0 (", bearing_deg) + points[static_cast<int>(nearest) % 8] + ")";
+  // As a quadrant bearing: from north or south, toward east or west.
+  bool north = bearing_deg < 90 || bearing_deg > 270;
+  double from = north ? (bearing_deg > 270 ? 360 - bearing_deg : bearing_deg)
+                      : std::fabs(bearing_deg - 180);
+  bool east = bearing_deg > 0 && bearing_deg < 180;
+  return format("%.1f\u00b0 (", bearing_deg) + (north ? "N" : "S") + format("%g", from) +
+         (east ? "E" : "W") + ")";
+}
+
+// The plane as dialists give it, for any face but a horizontal one.
+void plane_note_lines(const face_layout& l, std::vector<std::string>& lines) {
+  const plane_data& p = l.scene.plane;
+  lines.push_back(std::string(plane_name(p.plane)) + format(" face, tilted %.2f\u00b0", p.tilt_deg) +
+                  " facing " + bearing_text(p.facing_deg));
+  lines.push_back(format("declination %.2f\u00b0 ", std::fabs(p.declination_deg)) +
+                  (p.declination_deg < 0 ? "E" : "W") +
+                  format(", inclination %.2f\u00b0", p.inclination_deg));
+  if (l.style.parallel) {
+    lines.push_back(format("style along the face, %.1f mm above it", l.support_height_mm));
+  } else {
+    if (p.style_height_deg > 90 - 1e-6)
+      lines.push_back("style square to the face, through its centre");
+    else
+      lines.push_back(format("style height %.2f\u00b0", p.style_height_deg) +
+                      format(", substyle %.2f\u00b0 ", std::fabs(p.substyle_angle_deg)) +
+                      (p.substyle_angle_deg < 0 ? "left" : "right") + " of the vertical");
+    if (l.beyond)
+      lines.push_back(format("style %.1f mm over the dial's centre, root off the plate",
+                             l.support_height_mm));
+  }
+  lines.push_back(format("difference in longitude %.2f\u00b0 ", std::fabs(p.substyle_longitude_deg)) +
+                  (p.substyle_longitude_deg < 0 ? "E" : "W"));
+}
+
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
+  bool horizontal = o.plane == PLANE_HORIZONTAL;
   std::vector<std::string> lines = {
       degrees_text(o.latitude_deg, 'N', 'S') + "   " + degrees_text(o.longitude_deg, 'E', 'W'),
       utc_text(o.utc_offset_hours) + ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
@@ -44,20 +84,34 @@ std::vector<std::string> note_lines(const face_layout& l) {
     lines.push_back("outer numbers: standard time");
     lines.push_back("inner numbers: summer time");
   }
-  lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
-  lines.push_back("heavy line from the foot: the meridian (local noon)");
+  if (horizontal) {
+    lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
+    lines.push_back("heavy line from the foot: the meridian (local noon)");
+  } else {
+    plane_note_lines(l, lines);
+    lines.push_back(d.has_substyle ? "heavy line: local noon; thin line: the substyle"
+                                   : "heavy line: local noon");
+  }
   if (d.nodus_height_mm > 0) {
-    bool winter_on = d.nodus_height_mm <= largest_nodus_on_plate_mm(l);
+    bool on = d.nodus_height_mm <= d.nodus_largest_mm;
+    const char* kept = horizontal ? " (winter solstice on the plate)" : " (solstices on the plate)";
+    const char* lost = horizontal ? " (winter solstice off the plate)" : " (solstices off the plate)";
     lines.push_back(format("nodus %.1f mm high", d.nodus_height_mm) +
-                    (!o.nodus_automatic ? ""
-                     : winter_on        ? " (winter solstice on the plate)"
-                                        : " (winter solstice off the plate)"));
-    lines.push_back("nodus foot: the ringed cross on the meridian");
+                    (!o.nodus_automatic || l.beyond ? "" : on ? kept : lost));
+    if (d.nodus_foot_marked)
+      lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
+                                 : "nodus foot: the ringed cross");
   }
   if (o.mean_time) lines.push_back("figures of eight: clock time");
-  lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
-  lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
-                                            : "not magnetic; gnomon on the ring");
+  if (horizontal) {
+    lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
+    lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
+                                              : "not magnetic; gnomon on the ring");
+  } else {
+    lines.push_back("the arrow up the face; the facing true,");
+    lines.push_back(l.o.plane == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
+                                                  : "not magnetic; gnomon on the substyle");
+  }
   return lines;
 }
 
@@ -72,12 +126,16 @@ point add_notes(face_layout& l, point corner) {
          in_block(text_shape(lines[i], {text_x, corner.y + leading * (i + 1)}, size, ALIGN_LEFT),
                   BLOCK_NOTES));
   double height = leading * lines.size() + 0.6 * size;
-  // The arrow points up the sheet, as the noon line does: north, or south in the south.
+  // The arrow points up the sheet: on a horizontal face as the noon line does, north (south
+  // in the south); on any other, up the face.
   double ax = corner.x + arrow_w / 2, letter = 1.3 * size;
   double letter_base = corner.y + 0.3 * size + 0.73 * letter;
   double tip = letter_base + 0.6 * size, tail = std::max(tip + 3 * size, corner.y + height);
   draw(l, "notes",
-       in_block(text_shape(l.o.latitude_deg >= 0 ? "N" : "S", {ax, letter_base}, letter,
+       in_block(text_shape(l.o.plane != PLANE_HORIZONTAL ? "up"
+                           : l.o.latitude_deg >= 0      ? "N"
+                                                        : "S",
+                           {ax, letter_base}, l.o.plane != PLANE_HORIZONTAL ? size : letter,
                            ALIGN_CENTER),
                 BLOCK_NOTES));
   draw(l, "notes", in_block(line_shape({ax, tail}, {ax, tip}, 0.35), BLOCK_NOTES));
@@ -88,26 +146,55 @@ point add_notes(face_layout& l, point corner) {
   return {arrow_w + 0.5 * size + widest(lines, size), std::max(height, tail - corner.y)};
 }
 
+// How the gnomon goes on: the trade's words for each kind of style.
+std::vector<std::string> mounting_lines(const face_layout& l) {
+  const plate_data& d = l.scene.data;
+  std::string pole = std::string(l.o.latitude_deg >= 0 ? "north" : "south");
+  if (l.o.plane == PLANE_HORIZONTAL)
+    return {"Cut out the gnomon. Stand it upright on the noon line, the",
+            "marked angle at the foot and the style rising toward the",
+            pole + " pole (the top of the plate).",
+            format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
+                format("style angle %.2f\u00b0.", d.style_angle_deg)};
+  if (l.o.plane == PLANE_EQUATORIAL)
+    return {"The style is a rod square to the plate through the centre",
+            "of both faces, pointing at the celestial poles,",
+            format("%.1f mm out from either face.", d.gnomon_height_mm)};
+  if (l.style.parallel)
+    return {"Cut out the support. Stand it square to the face on the",
+            "substyle line; its top edge is the style, parallel to the",
+            format("Earth's axis, %.1f mm above the face.", d.gnomon_height_mm)};
+  if (l.beyond)
+    return {"Cut out the support. Stand it square to the face on the",
+            "substyle line, the lower end toward the root; its top edge",
+            format("is the style, %.1f mm above the face at that end, ", d.gnomon_near_height_mm) +
+                format("%.1f mm at the other.", d.gnomon_height_mm)};
+  return {"Cut out the gnomon. Stand it square to the face on the",
+          "substyle line, the marked angle at the root: the style then",
+          "lies parallel to the Earth's axis.",
+          format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
+              format("style height %.2f\u00b0.", d.style_angle_deg)};
+}
+
 std::vector<std::string> template_note_lines(const face_layout& l) {
   const plate_data& d = l.scene.data;
-  bool north = l.o.latitude_deg >= 0;
-  std::vector<std::string> lines = {
-      "Cut out the gnomon. Stand it upright on the noon line, the",
-      "marked angle at the foot and the style rising toward the",
-      std::string(north ? "north" : "south") + " pole (the top of the plate).",
-      format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
-          format("style angle %.2f\u00b0.", d.style_angle_deg)};
+  std::vector<std::string> lines = mounting_lines(l);
   if (d.gnomon_shortened)
     lines.push_back(
         format("The base is shortened to keep the gnomon %.0f mm high.", d.gnomon_height_mm));
   if (l.o.gnomon_thickness_mm > 0)
     lines.push_back(
         format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
-  if (d.nodus_height_mm > 0) {
+  if (d.nodus_height_mm > 0 && l.o.plane == PLANE_EQUATORIAL) {
+    lines.push_back(format("The nodus: a bead on the rod %.1f mm out from either face.",
+                           d.nodus_height_mm));
+  } else if (d.nodus_height_mm > 0) {
     lines.push_back("The nodus: a notch or a bead on the style,");
     lines.push_back(format("%.1f mm high, ", d.nodus_height_mm) +
-                    format("%.1f mm along the base from the foot.",
-                           nodus_foot_distance_mm(l.o.latitude_deg, d.nodus_height_mm)));
+                    format("%.1f mm along the base from the ", nodus_along_template(l)) +
+                    (l.o.plane == PLANE_HORIZONTAL ? "foot."
+                     : l.beyond                    ? "support's start."
+                                                   : "root."));
   }
   lines.push_back("Printed at true scale, the bar below is 50 mm long:");
   return lines;
@@ -144,30 +231,59 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
   if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back(text);
 }
 
-// The triangle with its angle marked and its captions, foot corner at a; returns the
-// lowest y its captions reach.
+// The gnomon at true scale, its base along the substyle with its corner at a (the root,
+// or the support's start), the style along its top; its angle marked at a root. Returns
+// the lowest y its captions reach.
 double add_triangle(face_layout& l, point a) {
   const plate_data& d = l.scene.data;
   double size = l.note_mm;
+  bool horizontal = l.o.plane == PLANE_HORIZONTAL;
   point b{a.x + d.gnomon_base_mm, a.y}, c{b.x, a.y - d.gnomon_height_mm};
+  point e{a.x, a.y - d.gnomon_near_height_mm};  // the support's near top corner
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
-  put(polyline_shape({a, b, c}, true, 0.4));
-  double r = arc_radius_mm(l);
-  std::vector<point> arc;
-  for (int i = 0; i <= 24; ++i) {
-    double angle = d.style_angle_deg * std::numbers::pi / 180 * i / 24;
-    arc.push_back({a.x + r * std::cos(angle), a.y - r * std::sin(angle)});
+  if (d.gnomon_near_height_mm > 0)
+    put(polyline_shape({a, b, c, e}, true, 0.4));
+  else
+    put(polyline_shape({a, b, c}, true, 0.4));
+  if (d.gnomon_near_height_mm == 0) {
+    double r = arc_radius_mm(l);
+    std::vector<point> arc;
+    for (int i = 0; i <= 24; ++i) {
+      double angle = d.style_angle_deg * std::numbers::pi / 180 * i / 24;
+      arc.push_back({a.x + r * std::cos(angle), a.y - r * std::sin(angle)});
+    }
+    put(polyline_shape(arc, false, 0.25));
   }
-  put(polyline_shape(arc, false, 0.25));
-  // The right angle's mark, inside the triangle however narrow or low it is.
+  // The right angle's mark, inside the gnomon however narrow or low it is.
   double corner = std::min({3.0, d.gnomon_height_mm / 3, d.gnomon_base_mm / 3});
   put(polyline_shape({{b.x - corner, b.y}, {b.x - corner, b.y - corner}, {b.x, b.y - corner}},
                      false, 0.2));
   add_nodus_to_template(l, a);
-  put(text_shape("foot", {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
-  put(text_shape("base: on the noon line, from the foot", {a.x, a.y + 1.4 * size}, size,
-                 ALIGN_LEFT));
+  const char* start = horizontal ? "foot" : d.gnomon_near_height_mm > 0 ? "start" : "root";
+  put(text_shape(start, {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
+  put(text_shape(horizontal ? "base: on the noon line, from the foot"
+                            : "base: on the substyle, from the " + std::string(start),
+                 {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT));
   return a.y + 1.4 * size + 0.3 * size;
+}
+
+// An equatorial dial's rod at true scale, upright at x from top: the plate across its
+// middle, its nodus marked either side. Returns the lowest y it reaches.
+double add_rod(face_layout& l, double x, double top) {
+  const plate_data& d = l.scene.data;
+  double size = l.note_mm, half = d.gnomon_height_mm;
+  point middle{x, top + half};
+  auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
+  put(line_shape({x, top}, {x, top + 2 * half}, 0.6));
+  put(line_shape({x - 6, middle.y}, {x + 6, middle.y}, 0.4));
+  put(text_shape("plate", {x + 7.5, middle.y + 0.36 * size}, size, ALIGN_LEFT));
+  if (d.nodus_height_mm > 0)
+    for (double side : {-1.0, 1.0}) {
+      point nodus{x, middle.y + side * d.nodus_height_mm};
+      put(circle_shape(nodus, 1.0, 0.3));
+      put(text_shape("nodus", {x + 2.5, nodus.y + 0.36 * size}, size, ALIGN_LEFT));
+    }
+  return top + 2 * half + 0.5 * size;
 }
 
 // The instructions and the 50 mm bar with its top-left at (x, y); returns the bar's
@@ -186,9 +302,7 @@ double add_instructions(face_layout& l, double x, double y) {
 }  // namespace
 
 void place_notes(face_layout& l) {
-  double x = l.plate.x0, top = l.plate.y1 + sheet_margin_mm;
-  l.block_top[BLOCK_PLATE] = 0;
-  l.block_bottom[BLOCK_PLATE] = top;
+  double x = l.plate.x0, top = l.block_bottom[BLOCK_LOWER_FACE];
   l.block_top[BLOCK_NOTES] = top - sheet_margin_mm / 2;
   point notes = add_notes(l, {x, top});
   point table = eot_table_size(l);
@@ -210,58 +324,65 @@ void place_template(face_layout& l) {
   draw(l, "gnomon-template",
        in_block(text_shape("Gnomon template", {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT),
                 BLOCK_TEMPLATE));
+  bool rod = l.o.plane == PLANE_EQUATORIAL;
   point a{x0 + 4 * size, top + d.gnomon_height_mm};
   // A long gnomon (a low style carrying a nodus far out) widens the sheet.
   l.content_width_mm = std::max(l.content_width_mm, 4 * size + d.gnomon_base_mm + size);
-  double triangle_bottom = add_triangle(l, a);
+  double gnomon_bottom = rod ? add_rod(l, a.x, top) : add_triangle(l, a);
   std::vector<std::string> lines = template_note_lines(l);
-  // The instructions beside the triangle when they fit there, else below it.
-  double x = a.x + d.gnomon_base_mm + 4 * size, y = top - 0.45 * size;
+  // The instructions beside the gnomon when they fit there, else below it.
+  double x = a.x + (rod ? 6 * size : d.gnomon_base_mm + 4 * size), y = top - 0.45 * size;
   bool beside = x + widest(lines, size) <= x0 + l.content_width_mm;
-  if (!beside) x = x0, y = triangle_bottom + 1.5 * size;
-  double bottom = std::max(add_instructions(l, x, y), triangle_bottom);
+  if (!beside) x = x0, y = gnomon_bottom + 1.5 * size;
+  double bottom = std::max(add_instructions(l, x, y), gnomon_bottom);
   // The angle's value last, where nothing fixed of the template stands.
-  add_angle_value(l, a, arc_radius_mm(l));
+  if (!rod && d.gnomon_near_height_mm == 0) add_angle_value(l, a, arc_radius_mm(l));
   if (l.o.eot_graph) bottom = add_eot_graph(l, {x0, bottom + 3 * size}, l.content_width_mm);
   l.block_bottom[BLOCK_TEMPLATE] = bottom + sheet_margin_mm;
   l.scene.height_mm = bottom + sheet_margin_mm;
   l.scene.width_mm = l.content_width_mm + 2 * sheet_margin_mm;
 }
 
-// The first page is the paper with the plate at the sheet's coordinates, and the notes
-// below it when they fit; the rest goes to the top of a second page. The whole sheet
-// shares one page when it fits.
+void add_face_caption(face_layout& l, const std::string& text, sheet_block block) {
+  draw(l, "notes",
+       in_block(text_shape(text, {l.plate.x0, l.plate.y1 + 0.4 * sheet_margin_mm + 0.73 * l.note_mm},
+                           l.note_mm, ALIGN_LEFT),
+                block));
+}
+
+// The first page is the paper with the plate at the sheet's coordinates, and after it
+// the blocks below (the lower face, the notes, the template) as long as each fits; the
+// rest goes to further pages, each block at the top of the page it starts. The whole
+// sheet shares one page when it fits.
 void plan_pdf(face_layout& l) {
   double w = paper_width_mm(l.o.paper), h = paper_height_mm(l.o.paper);
   plate_scene& s = l.scene;
   pdf_plan& plan = s.pdf;
-  pdf_page first{w, h, {true, false, false}, {}};
-  if (s.width_mm <= w && s.height_mm <= h) {
-    first.has_block[BLOCK_NOTES] = first.has_block[BLOCK_TEMPLATE] = true;
-    plan.pages.push_back(first);
-    return;
-  }
+  pdf_page page{w, h, {}, {}};
   double plate_extent = l.block_bottom[BLOCK_PLATE];
   if (plate_extent > w || plate_extent > h) {
-    first.width_mm = first.height_mm = plate_extent;
+    page.width_mm = page.height_mm = plate_extent;
     char buffer[160];
     std::snprintf(buffer, sizeof buffer,
                   "the plate does not fit on %s paper: the PDF's first page is %.0f x %.0f mm",
                   paper_name(l.o.paper), plate_extent, plate_extent);
     plan.warning = buffer;
   }
-  bool notes_first = s.width_mm <= first.width_mm && l.block_bottom[BLOCK_NOTES] <= first.height_mm;
-  first.has_block[BLOCK_NOTES] = notes_first;
-  plan.pages.push_back(first);
-  // What is left moves to the top of a page of its own, as wide as the sheet if need be.
-  sheet_block from = notes_first ? BLOCK_TEMPLATE : BLOCK_NOTES;
-  double shift = l.block_top[from];
-  pdf_page rest{std::max(w, s.width_mm), std::max(h, s.height_mm - shift), {false, false, false}, {}};
-  for (int b = from; b < BLOCK_COUNT; ++b) {
-    rest.has_block[b] = true;
-    rest.offset[b] = {0, -shift};
+  double shift = 0;  // of the blocks on the page being filled
+  bool fits_across = s.width_mm <= page.width_mm;
+  for (int b = BLOCK_PLATE; b < BLOCK_COUNT; ++b) {
+    if (l.block_bottom[b] <= l.block_top[b]) continue;  // an empty block
+    bool fits = b == BLOCK_PLATE || (fits_across && l.block_bottom[b] - shift <= page.height_mm);
+    if (!fits) {
+      plan.pages.push_back(page);
+      shift = l.block_top[b];
+      page = {std::max(w, s.width_mm), std::max(h, s.height_mm - shift), {}, {}};
+      fits_across = true;
+    }
+    page.has_block[b] = true;
+    page.offset[b] = {0, -shift};
   }
-  plan.pages.push_back(rest);
+  plan.pages.push_back(page);
 }
 
 }  // namespace plate

@@ -68,7 +68,7 @@ std::string server_mismatch(const server_slots& server, const std::vector<option
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Lays out a horizontal sundial to print, cut and build: SVG, PDF, PNG or JSON.",
+  CLI::App app{"Lays out a sundial on any plane to print, cut and build: SVG, PDF, PNG or JSON.",
                program};
   app.set_version_flag("--version", std::string(program) + " " + PLATE_VERSION);
   std::vector<option_slot> slots = {
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
       {"paper", "", nullptr},    {"grid", "", nullptr},      {"gnomon-thickness", "", nullptr},
       {"output", "", nullptr},   {"dpi", "", nullptr},       {"year", "", nullptr},
       {"eot-table", "", nullptr}, {"eot-graph", "", nullptr}, {"nodus-height", "", nullptr},
-      {"date-lines", "", nullptr}, {"mean-time", "", nullptr}};
+      {"date-lines", "", nullptr}, {"mean-time", "", nullptr}, {"tilt", "", nullptr},
+      {"facing", "", nullptr},    {"plane", "", nullptr},     {"style-height", "", nullptr}};
   const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S",
                         "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
                         "legal time as hours from UTC: +1, -5, +5:30, +5.75",
@@ -100,7 +101,11 @@ int main(int argc, char** argv) {
                         "height of the nodus above the plate in mm (default: the largest that "
                         "keeps the winter solstice on the plate, with date lines or --mean-time)",
                         "none, solstices or zodiac (default solstices with a nodus)",
-                        "clock-time lines as the nodus's figures of eight (legal time directly)"};
+                        "clock-time lines as the nodus's figures of eight (legal time directly)",
+                        "the face's angle from the horizontal, 0 (default) to 90 (vertical)",
+                        "which way the face looks: bearing 0..360, N NE E SE S SW W NW, or S20W",
+                        "horizontal, vertical (with --facing), polar or equatorial",
+                        "height of a style that runs along the face (polar, east or west walls)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::string name =
         slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <vector>
 
-#include "plate/dial/nodus.h"
+#include "plate/dial/plane.h"
+#include "plate/dial/shadows.h"
 
 namespace plate {
 
@@ -170,6 +172,105 @@ std::string read_time(const reading& r, plate_options& o) {
   return "";
 }
 
+// A compass bearing: degrees (0..360), a point (N, NE, E, SE, S, SW, W, NW) or a quadrant
+// bearing such as S20W (20 degrees from south toward west) or N15E.
+bool read_bearing(const std::string& text, double& bearing) {
+  std::string t;
+  for (char c : text) t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const std::pair<const char*, double> points[] = {
+      {"N", 0}, {"NE", 45}, {"E", 90}, {"SE", 135}, {"S", 180}, {"SW", 225}, {"W", 270}, {"NW", 315}};
+  for (const auto& [name, value] : points)
+    if (t == name) return bearing = value, true;
+  if (t.size() >= 3 && (t[0] == 'N' || t[0] == 'S') && (t.back() == 'E' || t.back() == 'W')) {
+    double angle = 0;
+    if (!read_number(t.substr(1, t.size() - 2), angle) || t[1] == '-' || t[1] == '+' || angle > 90)
+      return false;
+    double from = t[0] == 'N' ? 0 : 180, toward = (t[0] == 'N') == (t.back() == 'E') ? 1 : -1;
+    bearing = std::fmod(from + toward * angle + 360, 360);
+    return true;
+  }
+  return read_number(text, bearing) && text[0] != '-' && text[0] != '+' && bearing <= 360 &&
+         (bearing = std::fmod(bearing, 360), true);
+}
+
+// The plane from --plane, or from --tilt and --facing.
+std::string read_tilt_and_facing(const reading& r, plate_options& o) {
+  if (given(r, "plane")) {
+    plate_plane plane = PLANE_HORIZONTAL;
+    std::string error;
+    read_given_choice(r, "plane",
+                      {{"horizontal", PLANE_HORIZONTAL}, {"vertical", PLANE_VERTICAL},
+                       {"polar", PLANE_POLAR}, {"equatorial", PLANE_EQUATORIAL}},
+                      plane, error);
+    if (!error.empty()) return error;
+    if (given(r, "tilt")) return "--tilt: not with --plane, which sets the tilt";
+    if (given(r, "facing") && plane != PLANE_VERTICAL)
+      return "--facing: not with --plane " + text_of(r, "plane") + ", which sets the facing";
+    if (plane == PLANE_VERTICAL && !given(r, "facing"))
+      return "--facing is required with --plane vertical: which way the wall looks";
+    double phi = std::fabs(o.latitude_deg);
+    bool north = o.latitude_deg >= 0;
+    o.tilt_deg = plane == PLANE_HORIZONTAL ? 0 : plane == PLANE_VERTICAL ? 90
+                 : plane == PLANE_POLAR    ? phi
+                                           : 90 - phi;
+    o.facing_deg = plane == PLANE_POLAR ? (north ? 180 : 0) : (north ? 0 : 180);
+  } else if (given(r, "tilt")) {
+    double tilt = 0;
+    if (!read_number(text_of(r, "tilt"), tilt) || tilt < 0 || tilt > 90)
+      return "--tilt: " + quoted(text_of(r, "tilt")) + " is not an angle from 0 to 90 degrees";
+    o.tilt_deg = tilt;
+    if (tilt > 0 && !given(r, "facing"))
+      return "--facing is required with --tilt above 0: which way the face looks";
+  }
+  if (given(r, "facing")) {
+    if (o.tilt_deg == 0)
+      return "--facing: a horizontal face looks straight up; give --tilt or --plane vertical";
+    if (!read_bearing(text_of(r, "facing"), o.facing_deg))
+      return "--facing: " + quoted(text_of(r, "facing")) +
+             " is not a compass bearing (e.g. 200, SW, S20W, N15E)";
+  }
+  return "";
+}
+
+// The faces of the plane: one, or for an equatorial plate both, the lower seen from below.
+std::vector<face_frame> faces_of(const plate_options& o) {
+  face_frame upper = make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg);
+  if (o.plane == PLANE_EQUATORIAL) return {upper, other_side(upper)};
+  return {upper};
+}
+
+// The plane's name from its geometry: a face tilted to hold the Earth's axis is polar,
+// one square to it equatorial, whether named so or given by tilt and facing.
+plate_plane plane_of(const plate_options& o) {
+  face_frame face = make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg);
+  dial_style style = make_dial_style(face, o.latitude_deg);
+  if (o.tilt_deg == 0) return PLANE_HORIZONTAL;
+  if (style.style_height_deg > 90 - 1e-6) return PLANE_EQUATORIAL;
+  if (style.style_height_deg < 1e-6 && o.tilt_deg < 90) return PLANE_POLAR;
+  return o.tilt_deg == 90 ? PLANE_VERTICAL : PLANE_RECLINING;
+}
+
+std::string read_plane(const reading& r, plate_options& o) {
+  std::string error = read_tilt_and_facing(r, o);
+  if (!error.empty()) return error;
+  o.plane = plane_of(o);
+  bool lit = false;
+  for (const face_frame& face : faces_of(o))
+    lit = lit || lit_some_hour(o.latitude_deg, face, sun_declination_max_deg);
+  if (!lit)
+    return std::string(given(r, "facing") ? "--facing" : given(r, "plane") ? "--plane" : "--tilt") +
+           ": at latitude " + number_text(o.latitude_deg) +
+           " the sun never reaches this face on any day of the year";
+  if (given(r, "style-height")) {
+    face_frame face = faces_of(o).front();
+    if (!root_beyond_plate(face, make_dial_style(face, o.latitude_deg)))
+      return "--style-height: only for a style that runs along the face (a polar face, a wall "
+             "facing due east or west) or nearly so; here the style rises from a root on the plate";
+    error = read_length("style-height", text_of(r, "style-height"), false, o.style_height_mm);
+  }
+  return error;
+}
+
 std::string read_drawing(const reading& r, plate_options& o) {
   std::string error;
   if (given(r, "dst")) {
@@ -201,6 +302,9 @@ std::string read_sizes(const reading& r, plate_options& o) {
   if (error.empty() && given(r, "gnomon-thickness"))
     error = read_length("gnomon-thickness", text_of(r, "gnomon-thickness"), true,
                         o.gnomon_thickness_mm);
+  if (error.empty() && o.gnomon_thickness_mm > 0 && o.plane == PLANE_EQUATORIAL)
+    error = "--gnomon-thickness: an equatorial dial's style is a rod square to the plate, "
+            "not a plate of some thickness";
   if (error.empty() && o.gnomon_thickness_mm > o.size_mm / 10)
     error = "--gnomon-thickness: " + text_of(r, "gnomon-thickness") +
             " mm is more than a tenth of the plate's size";
@@ -235,6 +339,19 @@ std::string read_flag(const reading& r, const char* name, bool& value) {
   return "";
 }
 
+// Whether the plate can choose a nodus: over a style along the face it is the style's own
+// point; elsewhere the winter solstice's shadow must fall on a face of the plane.
+bool nodus_can_be_chosen(const plate_options& o) {
+  double winter = o.latitude_deg >= 0 ? -sun_declination_max_deg : sun_declination_max_deg;
+  for (const face_frame& face : faces_of(o)) {
+    double hour = 0;
+    if (root_beyond_plate(face, make_dial_style(face, o.latitude_deg)) ||
+        reference_hour(o.latitude_deg, face, winter, &hour))
+      return true;
+  }
+  return false;
+}
+
 // A nodus is wanted with --nodus-height, --mean-time or date lines; without a height the
 // plate chooses one from the winter-solstice noon shadow, which needs that sun to rise.
 std::string read_nodus(const reading& r, plate_options& o) {
@@ -256,11 +373,22 @@ std::string read_nodus(const reading& r, plate_options& o) {
   if (!error.empty()) return error;
   const char* wants = o.mean_time ? "mean-time" : o.date_lines != DATE_LINES_NONE ? "date-lines"
                                                                                    : nullptr;
+  // Over a style along the face the nodus is the style's point over the dial's centre, and
+  // its height the style's.
+  face_frame face = faces_of(o).front();
+  if (root_beyond_plate(face, make_dial_style(face, o.latitude_deg)) && o.nodus_height_mm > 0) {
+    if (o.style_height_mm > 0 && o.style_height_mm != o.nodus_height_mm)
+      return "--nodus-height: the nodus here is the style's point over the dial's centre; give "
+             "its height once, as --style-height";
+    o.style_height_mm = o.nodus_height_mm;
+  }
   if (o.nodus_height_mm == 0 && wants) {
-    if (largest_nodus_height_mm(o.latitude_deg, 1) == 0)
+    if (!nodus_can_be_chosen(o))
       return std::string("--") + wants + ": at latitude " + number_text(o.latitude_deg) +
-             " the winter-solstice sun stays below the horizon at noon, so no nodus height"
-             " can be chosen: give --nodus-height";
+             (o.plane == PLANE_HORIZONTAL
+                  ? " the winter-solstice sun stays below the horizon at noon"
+                  : " the winter-solstice sun never reaches this face") +
+             ", so no nodus height can be chosen: give --nodus-height";
     o.nodus_automatic = true;
   }
   bool nodus = o.nodus_height_mm > 0 || o.nodus_automatic;
@@ -277,7 +405,8 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
                                       "lines",    "numerals",         "shape",  "size",     "paper",
                                       "grid",     "gnomon-thickness", "output", "dpi",
                                       "year",     "eot-table",        "eot-graph", "nodus-height",
-                                      "date-lines", "mean-time"};
+                                      "date-lines", "mean-time", "tilt",    "facing",
+                                      "plane",    "style-height"};
   reading r;
   options_result result;
   for (const auto& [name, text] : texts) {
@@ -292,7 +421,8 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
     o.output_path = text_of(r, "output");
     error = read_format(o.output_path, o.format);
   }
-  for (auto step : {read_site, read_time, read_drawing, read_sizes, read_year, read_nodus})
+  for (auto step :
+       {read_site, read_time, read_plane, read_drawing, read_sizes, read_year, read_nodus})
     if (error.empty()) error = step(r, o);
   result.error = error;
   return result;

@@ -2,7 +2,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "plate/render/render.h"
@@ -133,7 +135,8 @@ std::string render_png(const plate_scene& scene, int dpi) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
-  const bool shown[BLOCK_COUNT] = {true, true, true};
+  bool shown[BLOCK_COUNT];
+  std::fill(std::begin(shown), std::end(shown), true);
   const point offset[BLOCK_COUNT] = {};
   draw_scene(cr, scene, shown, offset);
   cairo_status_t status = cairo_status(cr);

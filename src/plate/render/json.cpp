@@ -53,14 +53,13 @@ nlohmann::ordered_json declination_lines(const plate_data& d) {
   return out;
 }
 
-nlohmann::ordered_json lines(const plate_scene& scene, const plate_options& o) {
+nlohmann::ordered_json lines(const plate_data& d, const plate_options& o) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const hour_line& line : scene.data.lines) {
-    nlohmann::ordered_json entry = {{"time", line.time},
-                                    {"hour_angle", line.hour_angle_deg},
-                                    {"bearing", line.bearing_deg},
-                                    {"from", pair(line.from)},
-                                    {"to", pair(line.to)}};
+  for (const hour_line& line : d.lines) {
+    nlohmann::ordered_json entry = {{"time", line.time}, {"hour_angle", line.hour_angle_deg}};
+    if (o.plane == PLANE_HORIZONTAL) entry["bearing"] = line.bearing_deg;
+    entry["from"] = pair(line.from);
+    entry["to"] = pair(line.to);
     if (!line.label.empty()) entry["label"] = line.label;
     if (!line.summer_label.empty()) entry["summer_label"] = line.summer_label;
     if (o.mean_time) {
@@ -71,6 +70,46 @@ nlohmann::ordered_json lines(const plate_scene& scene, const plate_options& o) {
     out.push_back(entry);
   }
   return out;
+}
+
+nlohmann::ordered_json plane(const plane_data& p) {
+  return {{"tilt", p.tilt_deg},
+          {"facing", p.facing_deg},
+          {"name", plane_name(p.plane)},
+          {"declination", p.declination_deg},
+          {"inclination", p.inclination_deg},
+          {"style_height", p.style_height_deg},
+          {"substyle_angle", p.substyle_angle_deg},
+          {"substyle_longitude", p.substyle_longitude_deg}};
+}
+
+// A point of the style and the root, from which any shadow can be cast.
+nlohmann::ordered_json style(const plate_data& d) {
+  return {{"root", d.has_root ? pair(d.root) : nlohmann::ordered_json()},
+          {"foot", pair(d.style_foot)},
+          {"height", d.style_point_height_mm}};
+}
+
+// A face's own keys: where its plate lies, its lines, its gnomon and its nodus.
+void add_face(nlohmann::ordered_json& out, const plate_data& d, const plate_options& o) {
+  out["plate"] = {{"shape", o.shape == PLATE_CIRCLE ? "circle" : "square"},
+                  {"size", o.size_mm},
+                  {"bounds", {d.bounds[0], d.bounds[1], d.bounds[2], d.bounds[3]}},
+                  {"band", d.band_mm}};
+  out["foot"] = pair(d.foot);
+  out["style"] = style(d);
+  out["lines"] = lines(d, o);
+  out["meridian"] = d.has_meridian ? nlohmann::ordered_json{{"from", pair(d.meridian_from)},
+                                                            {"to", pair(d.meridian_to)}}
+                                   : nlohmann::ordered_json();
+  if (d.has_substyle)
+    out["substyle"] = {{"from", pair(d.substyle_from)}, {"to", pair(d.substyle_to)}};
+  out["gnomon"] = {{"style_angle", d.style_angle_deg},
+                   {"base", d.gnomon_base_mm},
+                   {"height", d.gnomon_height_mm},
+                   {"near_height", d.gnomon_near_height_mm},
+                   {"thickness", o.gnomon_thickness_mm},
+                   {"base_shortened", d.gnomon_shortened}};
 }
 
 // Every text on the sheet with the box its ink and advance take, in sheet millimetres.
@@ -96,19 +135,9 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                  {"dst", dst_name(o.dst)},
                  {"meridian_automatic", o.meridian_automatic}};
   out["style_angle"] = d.style_angle_deg;
+  out["plane"] = plane(scene.plane);
   out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};
-  out["plate"] = {{"shape", o.shape == PLATE_CIRCLE ? "circle" : "square"},
-                  {"size", o.size_mm},
-                  {"bounds", {d.bounds[0], d.bounds[1], d.bounds[2], d.bounds[3]}},
-                  {"band", d.band_mm}};
-  out["foot"] = pair(d.foot);
-  out["lines"] = lines(scene, o);
-  out["meridian"] = {{"from", pair(d.meridian_from)}, {"to", pair(d.meridian_to)}};
-  out["gnomon"] = {{"style_angle", d.style_angle_deg},
-                   {"base", d.gnomon_base_mm},
-                   {"height", d.gnomon_height_mm},
-                   {"thickness", o.gnomon_thickness_mm},
-                   {"base_shortened", d.gnomon_shortened}};
+  add_face(out, d, o);
   out["year"] = o.year;
   out["equation_of_time"] = equation_of_time(d);
   if (d.nodus_height_mm > 0) {
@@ -116,6 +145,15 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                     {"foot", pair(d.nodus_foot)},
                     {"height_chosen", o.nodus_automatic}};
     out["declination_lines"] = declination_lines(d);
+  }
+  if (scene.has_lower_face) {
+    nlohmann::ordered_json lower;
+    add_face(lower, scene.lower, o);
+    if (scene.lower.nodus_height_mm > 0) {
+      lower["nodus"] = {{"height", scene.lower.nodus_height_mm}, {"foot", pair(scene.lower.nodus_foot)}};
+      lower["declination_lines"] = declination_lines(scene.lower);
+    }
+    out["lower_face"] = lower;
   }
   out["texts"] = texts(scene);
   return out.dump(2) + "\n";

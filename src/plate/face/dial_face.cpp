@@ -1,0 +1,320 @@
+// The dial on a face: which clock times get a line, where the style's root (or, over a
+// style along the face, the point below it) sits on the plate, each line from where its
+// shadow starts to the band of numbers, the noon line, the substyle and the gnomon's size.
+// Every plane the same way: the dial's projection gives each line; the face places them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "plate/dial/geometry.h"
+#include "plate/face/layout.h"
+
+namespace plate {
+
+namespace {
+
+// Behind the root, toward the plate's edge, when every line points away from it: room for
+// the root's ring and the ends of the summer date lines.
+constexpr double behind_foot_share = 0.08;
+// A style along the face (or nearly) stands high enough for the lines this many hours
+// either side of its substyle to reach the plate.
+constexpr double support_hours = 4;
+constexpr double strip_stroke_mm = 0.25;
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+point sheet_direction(face_point d) { return {d.right_mm, -d.up_mm}; }
+
+std::string clock_text(int minutes, const char* separator) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d%s%02d", minutes / 60, separator, minutes % 60);
+  return buffer;
+}
+
+// To the right of the substyle, on the sheet.
+point across_substyle(const face_layout& l) {
+  point s = sheet_direction(l.style.substyle);
+  return {-s.y, s.x};
+}
+
+double dot2(point a, point b) { return a.x * b.x + a.y * b.y; }
+
+// The part [t0, t1] of p + t u (t >= 0 for a ray) within the dial, inside the band.
+bool clip_to_dial(const face_layout& l, point p, point u, bool ray, double& t0, double& t1) {
+  double b = l.band_mm;
+  t0 = ray ? 0 : -1e300, t1 = 1e300;
+  if (l.o.shape == PLATE_CIRCLE) {
+    double r = l.o.size_mm / 2 - b, dx = p.x - l.centre.x, dy = p.y - l.centre.y;
+    double half_b = dx * u.x + dy * u.y, c = dx * dx + dy * dy - r * r;
+    double disc = half_b * half_b - c;
+    if (disc <= 0) return false;
+    t0 = std::max(t0, -half_b - std::sqrt(disc)), t1 = std::min(t1, -half_b + std::sqrt(disc));
+    return t0 < t1;
+  }
+  double lo[2] = {l.plate.x0 + b - p.x, l.plate.y0 + b - p.y};
+  double hi[2] = {l.plate.x1 - b - p.x, l.plate.y1 - b - p.y};
+  double d[2] = {u.x, u.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (lo[axis] > 0 || hi[axis] < 0) return false;
+      continue;
+    }
+    double ta = lo[axis] / d[axis], tb = hi[axis] / d[axis];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+  }
+  return t0 < t1;
+}
+
+// Which side of the gnomon casts the line's shadow: +1 to the substyle's right, -1 left;
+// a line along the substyle goes with the hours after the substyle's.
+double side_of(const face_layout& l, const hour_line_shape& shape, double hour_angle_deg) {
+  point q = across_substyle(l);
+  double along = l.style.parallel ? dot2(sheet_direction(shape.through), q)
+                                  : dot2(sheet_direction(shape.direction), q);
+  if (std::fabs(along) > 1e-9) return along > 0 ? 1 : -1;
+  hour_line_shape later = hour_line_on_face(l.frame, l.style, l.anchor, l.o.latitude_deg,
+                                            l.style.substyle_hour_angle_deg + 15, 0);
+  double later_along = l.style.parallel ? dot2(sheet_direction(later.through), q)
+                                        : dot2(sheet_direction(later.direction), q);
+  double afternoon = later_along >= 0 ? 1 : -1;
+  return hour_angle_deg >= l.style.substyle_hour_angle_deg ? afternoon : -afternoon;
+}
+
+// A line of the face clipped to the dial; false when it misses it.
+bool segment_of(const face_layout& l, const hour_line_shape& shape, point offset, point& from,
+                point& to) {
+  point p = to_sheet(l, shape.through), u = sheet_direction(shape.direction);
+  p = {p.x + offset.x, p.y + offset.y};
+  double t0 = 0, t1 = 0;
+  if (!clip_to_dial(l, p, u, shape.ray, t0, t1)) return false;
+  from = along(p, u, t0), to = along(p, u, t1);
+  return true;
+}
+
+hour_line_shape shape_of(const face_layout& l, double hour_angle_deg, double declination_deg) {
+  return hour_line_on_face(l.frame, l.style, l.anchor, l.o.latitude_deg, hour_angle_deg,
+                           declination_deg);
+}
+
+// Where the style's lines this many hours either side of the substyle's reach the dial's
+// edge across it, from the dial's centre.
+double support_height_mm(const face_layout& l) {
+  point q = across_substyle(l);
+  double reach = std::min(distance_to_edge(l, l.centre, q, l.band_mm + 2),
+                          distance_to_edge(l, l.centre, {-q.x, -q.y}, l.band_mm + 2));
+  double height = reach / std::tan(radians(15 * support_hours));
+  return height >= 2 ? std::floor(height) : height;
+}
+
+// Where the lines lean from the root: along the substyle, or for a style square to the
+// face (whose lines go round it), along their mean; none when they go round evenly.
+point lines_lean(const face_layout& l) {
+  point s = sheet_direction(l.style.substyle);
+  if (s.x != 0 || s.y != 0) return s;
+  point sum{0, 0};
+  for (const hour_line& line : l.data->lines) {
+    point d = sheet_direction(shape_of(l, line.hour_angle_deg, line.lit_declination_deg).direction);
+    sum = {sum.x + d.x, sum.y + d.y};
+  }
+  double n = std::hypot(sum.x, sum.y);
+  return n > 0.05 * l.data->lines.size() ? point{sum.x / n, sum.y / n} : point{0, 0};
+}
+
+}  // namespace
+
+// The standard times that get a line: every one at which the sun lights the face on some
+// day of the year.
+void find_lines(face_layout& l) {
+  int step = l.o.lines == LINES_HOURS ? 60 : l.o.lines == LINES_HALF ? 30 : 15;
+  for (int minutes = 0; minutes < 24 * 60; minutes += step) {
+    double h = hour_angle_deg(minutes / 60.0, l.o.longitude_deg, l.o.meridian_deg);
+    double lit = 0;
+    if (!lit_declination(l.o.latitude_deg, l.frame, h, sun_declination_max_deg, &lit)) continue;
+    hour_line line{};
+    line.time = clock_text(minutes, ":");
+    line.hour_angle_deg = h;
+    line.lit_declination_deg = lit;
+    if (l.o.plane == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
+    if (minutes % 60 == 0) {
+      int hour = minutes / 60;
+      line.label = hour_label(hour, l.o.dst == DST_SUMMER, l.o.numerals);
+      if (l.o.dst == DST_BOTH) line.summer_label = hour_label(hour, true, l.o.numerals);
+    }
+    l.data->lines.push_back(line);
+  }
+}
+
+// The root sits toward the edge the lines turn away from, as far as the lines that turn
+// back toward that edge allow: low on a horizontal plate where every line points up,
+// high on a south wall where they fan downward, in the middle where lines leave it in
+// every direction. A style along the face, or nearly, stands over the dial's centre at
+// the height that brings the lines four hours either side of its substyle onto the plate;
+// a low style's root then lies beyond the plate.
+void place_origin(face_layout& l) {
+  point s = lines_lean(l);
+  l.anchor = {{0, 0}, 0};
+  if (l.beyond) {
+    double height = l.o.style_height_mm > 0 ? l.o.style_height_mm : support_height_mm(l);
+    if (l.style.parallel) {
+      l.foot = l.centre;
+      l.anchor.height_mm = height;
+    } else {
+      l.foot = along(l.centre, s, -height / std::tan(radians(l.style.style_height_deg)));
+    }
+    l.support_height_mm = height;
+    return;
+  }
+  double back = 0;  // how far the lines point back, against the substyle
+  for (const hour_line& line : l.data->lines) {
+    hour_line_shape shape = shape_of(l, line.hour_angle_deg, line.lit_declination_deg);
+    back = std::max(back, -dot2(sheet_direction(shape.direction), s));
+  }
+  double reach = l.o.size_mm / 2 - l.band_mm - behind_foot_share * l.o.size_mm;
+  l.foot = along(l.centre, s, -std::max(0.0, reach) * (1 - std::min(1.0, back)));
+}
+
+// Every line from where its shadow starts (the root, or the gnomon's side that casts it)
+// to the band's inner edge; the noon line and the substyle likewise.
+void end_lines(face_layout& l) {
+  plate_data& d = *l.data;
+  point q = across_substyle(l);
+  double half = l.o.gnomon_thickness_mm / 2;
+  std::vector<hour_line> kept;
+  for (hour_line& line : d.lines) {
+    hour_line_shape shape = shape_of(l, line.hour_angle_deg, line.lit_declination_deg);
+    double side = side_of(l, shape, line.hour_angle_deg);
+    if (segment_of(l, shape, {side * half * q.x, side * half * q.y}, line.from, line.to))
+      kept.push_back(line);
+  }
+  d.lines = kept;
+  d.foot = l.foot;
+  d.has_root = !l.style.parallel;
+  d.root = l.foot;
+  double noon_declination = 0;
+  d.has_meridian = lit_declination(l.o.latitude_deg, l.frame, 0, sun_declination_max_deg,
+                                   &noon_declination) &&
+                   segment_of(l, shape_of(l, 0, noon_declination), {0, 0}, d.meridian_from,
+                              d.meridian_to);
+  // The substyle where it is not the noon line: the gnomon stands on it.
+  point s = sheet_direction(l.style.substyle);
+  if (s.x == 0 && s.y == 0) return;
+  point noon = d.has_meridian ? point{d.meridian_to.x - d.meridian_from.x,
+                                      d.meridian_to.y - d.meridian_from.y}
+                              : point{0, 0};
+  double noon_length = std::hypot(noon.x, noon.y);
+  bool on_noon = noon_length > 0 && std::fabs(dot2(noon, q)) / noon_length < 1e-4;
+  hour_line_shape substyle{{0, 0}, l.style.substyle, !l.style.parallel};
+  point from{}, to{};
+  if (!on_noon && segment_of(l, substyle, {0, 0}, from, to)) {
+    d.has_substyle = true;
+    d.substyle_from = from, d.substyle_to = to;
+  }
+}
+
+// The gnomon stands on the substyle. From a root on the plate: half the substyle's length
+// within the dial, unless the gnomon would then stand higher than 0.4 of the plate's size
+// (high latitudes, steep styles), and at least to the nodus. From a root beyond the plate
+// (or along the face): a support the substyle's length within the dial, the style along
+// its top. Square to the face (equatorial): a rod.
+void size_gnomon(face_layout& l) {
+  plate_data& d = *l.data;
+  double slope = std::tan(radians(l.style.style_height_deg));
+  d.style_angle_deg = l.style.style_height_deg;
+  d.gnomon_shortened = false;
+  d.gnomon_near_height_mm = 0;
+  point s = sheet_direction(l.style.substyle);
+  if (s.x == 0 && s.y == 0) {
+    d.gnomon_base_mm = 0;
+    d.gnomon_height_mm = std::max(1.5 * d.nodus_height_mm, 0.25 * l.o.size_mm);
+    return;
+  }
+  double t0 = 0, t1 = 0;
+  clip_to_dial(l, l.foot, s, !l.style.parallel, t0, t1);
+  if (l.beyond) {
+    d.gnomon_base_mm = t1 - t0;
+    d.gnomon_near_height_mm = l.style.parallel ? l.anchor.height_mm : t0 * slope;
+    d.gnomon_height_mm = l.style.parallel ? l.anchor.height_mm : t1 * slope;
+    return;
+  }
+  double longest = 0.4 * l.o.size_mm;
+  d.gnomon_base_mm = 0.5 * t1;
+  d.gnomon_shortened = d.gnomon_base_mm * slope > longest;
+  if (d.gnomon_shortened) d.gnomon_base_mm = longest / slope;
+  // The nodus is a point of the style: the gnomon reaches at least that far.
+  double nodus_along = d.nodus_height_mm / slope;
+  if (d.nodus_height_mm > 0 && d.gnomon_base_mm < nodus_along) {
+    d.gnomon_base_mm = nodus_along;
+    d.gnomon_shortened = false;
+  }
+  d.gnomon_height_mm = d.gnomon_base_mm * slope;
+}
+
+// ---- strokes of the face --------------------------------------------------------------
+
+std::string line_id(const face_layout& l, const hour_line& line) {
+  return l.id_prefix + "line-" + line.time.substr(0, 2) + line.time.substr(3);
+}
+
+void draw_outline(face_layout& l) {
+  const sheet_box& p = l.plate;
+  double b = l.band_mm;
+  if (l.o.shape == PLATE_CIRCLE) {
+    draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2, 0.5));
+    draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2 - b, 0.25));
+    return;
+  }
+  auto square = [](double x0, double y0, double x1, double y1) {
+    return std::vector<point>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  draw(l, "outline", polyline_shape(square(p.x0, p.y0, p.x1, p.y1), true, 0.5));
+  draw(l, "outline", polyline_shape(square(p.x0 + b, p.y0 + b, p.x1 - b, p.y1 - b), true, 0.25));
+}
+
+// With --mean-time a clock time's line is the nodus's figure of eight through the year.
+void draw_hour_lines(face_layout& l) {
+  for (const hour_line& line : l.data->lines) {
+    bool whole = line.time.substr(3) == "00", half = line.time.substr(3) == "30";
+    shape s;
+    if (l.o.mean_time) {
+      if (line.points.empty()) continue;
+      s = polyline_shape(line.points, false, whole ? 0.45 : 0.25);
+      s.breaks = line.breaks;
+    } else {
+      s = line_shape(line.from, line.to, whole ? 0.6 : half ? 0.3 : 0.2);
+    }
+    s.id = line_id(l, line);
+    draw(l, "hour-lines", s);
+  }
+}
+
+// The noon line heavier; the substyle where it runs apart from it; the gnomon's foot: a
+// ring at the root on the plate, or the footprint of a gnomon of some thickness. A gnomon
+// on the noon line splits it into the two edges of its footprint.
+void draw_meridian(face_layout& l) {
+  const plate_data& d = *l.data;
+  double half = l.o.gnomon_thickness_mm / 2;
+  point q = across_substyle(l), s = sheet_direction(l.style.substyle);
+  bool strip_on_noon = half > 0 && !d.has_substyle;
+  if (d.has_meridian)
+    for (double side : strip_on_noon ? std::vector<double>{-1, 1} : std::vector<double>{0}) {
+      point a = along(d.meridian_from, q, side * half), b = along(d.meridian_to, q, side * half);
+      draw(l, "meridian", line_shape(a, b, 0.45));
+    }
+  const char* foot_layer = d.has_substyle ? "substyle" : "meridian";
+  if (d.has_substyle) draw(l, "substyle", line_shape(d.substyle_from, d.substyle_to, 0.3));
+  if (half > 0 && (s.x != 0 || s.y != 0)) {
+    point start = l.beyond ? d.substyle_from : l.foot;
+    if (l.beyond && !d.has_substyle) start = d.meridian_from;
+    point end = along(start, s, d.gnomon_base_mm);
+    draw(l, foot_layer,
+         polyline_shape({along(start, q, -half), along(start, q, half), along(end, q, half),
+                         along(end, q, -half)},
+                        true, strip_stroke_mm));
+  } else if (!l.beyond) {
+    draw(l, foot_layer, circle_shape(l.foot, 1.2, 0.3));
+  }
+}
+
+}  // namespace plate
