@@ -136,21 +136,32 @@ std::vector<std::string> faults_of(const plate_scene& scene, const plate_options
     const layer* lines = nullptr;
     for (const layer& l : scene.layers)
       if (l.name == "hour-lines") lines = &l;
-    if (!lines || lines->shapes.size() != d.lines.size()) return {"hour lines missing"};
-    double cx = (d.bounds[0] + d.bounds[2]) / 2, cy = (d.bounds[1] + d.bounds[3]) / 2;
-    for (std::size_t i = 0; i < d.lines.size(); ++i) {
-      const shape& s = lines->shapes[i];
-      const hour_line& line = d.lines[i];
-      if (s.points.size() != 2 || std::hypot(s.points[0].x - line.from.x, s.points[0].y - line.from.y) > 1e-9 ||
-          std::hypot(s.points[1].x - line.to.x, s.points[1].y - line.to.y) > 1e-9)
-        fault("line " + line.time + ": broken or not its own ends");
-      double to_band = o.shape == PLATE_CIRCLE
-                           ? std::fabs(std::hypot(line.to.x - cx, line.to.y - cy) -
-                                       (o.size_mm / 2 - d.band_mm))
-                           : std::fabs(std::min({line.to.x - d.bounds[0], d.bounds[2] - line.to.x,
-                                                 line.to.y - d.bounds[1], d.bounds[3] - line.to.y}) -
-                                       d.band_mm);
-      if (!(to_band < 1e-6)) fault("line " + line.time + ": does not reach the band");
+    if (!lines) return {"hour lines missing"};
+    std::vector<std::pair<const plate_data*, std::string>> faces = {{&d, ""}};
+    if (scene.has_lower_face) faces.push_back({&scene.lower, "lower-"});
+    for (const auto& [face, prefix] : faces) {
+      double cx = (face->bounds[0] + face->bounds[2]) / 2, cy = (face->bounds[1] + face->bounds[3]) / 2;
+      for (const hour_line& line : face->lines) {
+        std::string id = prefix + "line-" + line.time.substr(0, 2) + line.time.substr(3);
+        const shape* s = nullptr;
+        for (const shape& candidate : lines->shapes)
+          if (candidate.id == id) s = &candidate;
+        if (!s) {
+          fault("line " + id + " not drawn");
+          continue;
+        }
+        if (s->points.size() != 2 ||
+            std::hypot(s->points[0].x - line.from.x, s->points[0].y - line.from.y) > 1e-9 ||
+            std::hypot(s->points[1].x - line.to.x, s->points[1].y - line.to.y) > 1e-9)
+          fault("line " + id + ": broken or not its own ends");
+        double to_band = o.shape == PLATE_CIRCLE
+                             ? std::fabs(std::hypot(line.to.x - cx, line.to.y - cy) -
+                                         (o.size_mm / 2 - face->band_mm))
+                             : std::fabs(std::min({line.to.x - face->bounds[0], face->bounds[2] - line.to.x,
+                                                   line.to.y - face->bounds[1], face->bounds[3] - line.to.y}) -
+                                         face->band_mm);
+        if (!(to_band < 1e-6)) fault("line " + id + ": does not reach the band");
+      }
     }
   }
   for (const declination_line_data& line : d.declination_lines)
@@ -213,6 +224,49 @@ TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("the sweep drew %d plates with %d texts in %.1f s; %d had faults\n", plates, texts,
               seconds, failed);
+  EXPECT_EQ(failed, 0);
+}
+
+// The same on every kind of plane, every fifth degree of latitude: walls facing south,
+// declining, facing east and nearly so, a polar and an equatorial plate, a reclining face;
+// plain and with zodiac date lines and figures of eight.
+TEST(Face, PlanesSweepFindsNoCollisionAndNoBrokenLine) {
+  auto start = std::chrono::steady_clock::now();
+  const year_almanac almanac = make_year_almanac(2026);
+  const std::vector<option_text> planes[] = {
+      {{"plane", "vertical"}, {"facing", "S"}},  {{"plane", "vertical"}, {"facing", "S30W"}},
+      {{"plane", "vertical"}, {"facing", "E"}},  {{"plane", "vertical"}, {"facing", "80"}},
+      {{"plane", "polar"}},                      {{"plane", "equatorial"}},
+      {{"tilt", "40"}, {"facing", "SE"}},
+  };
+  int plates = 0, failed = 0;
+  for (int latitude = -85; latitude <= 85; latitude += 5) {
+    if (latitude == 0) continue;
+    for (const auto& plane : planes)
+      for (bool circle : {false, true})
+        for (bool sun : {false, true}) {
+          std::vector<option_text> texts = {{"latitude", std::to_string(latitude)},
+                                            {"longitude", std::to_string((latitude * 7) % 180)},
+                                            {"shape", circle ? "circle" : "square"},
+                                            {"year", "2026"},
+                                            {"lines", plates % 2 ? "half" : "quarter"}};
+          texts.insert(texts.end(), plane.begin(), plane.end());
+          if (sun)
+            texts.insert(texts.end(), {{"nodus-height", "18"}, {"date-lines", "zodiac"},
+                                       {"mean-time", ""}, {"dst", "both"}});
+          plate_options o = options_of(texts);
+          plate_scene scene = make_plate(o, almanac);
+          ++plates;
+          std::vector<std::string> faults = faults_of(scene, o);
+          if (faults.empty()) continue;
+          std::string given;
+          for (const auto& [name, text] : texts) given += " --" + name + " " + text;
+          if (++failed <= (std::getenv("PLATE_SWEEP_ALL") ? 100000 : 20))
+            ADD_FAILURE() << given << "\n  " << faults[0];
+        }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("the planes' sweep drew %d plates in %.1f s; %d had faults\n", plates, seconds, failed);
   EXPECT_EQ(failed, 0);
 }
 

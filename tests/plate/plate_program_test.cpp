@@ -79,6 +79,28 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {with(london, {"--year", "2101", "-o", "dial.svg"}), "--year"},
       {with(london, {"--year", "2026.5", "-o", "dial.svg"}), "--year"},
       {with(london, {"--mean-time=yes", "-o", "dial.svg"}), "--mean-time"},
+      // The plane: a tilt from 0 to 90 with a facing, or a plane by name.
+      {with(london, {"--tilt", "95", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--tilt", "-5", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--tilt", "steep", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--tilt", "30", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--facing", "S", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "SSW", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "S100W", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "400", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--plane", "vertical", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--plane", "polar", "--facing", "S", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--plane", "equatorial", "--tilt", "30", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--plane", "diagonal", "-o", "dial.svg"}), "--plane"},
+      {with(london, {"--style-height", "20", "-o", "dial.svg"}), "--style-height"},
+      {with(london, {"--plane", "polar", "--style-height", "0", "-o", "dial.svg"}),
+       "--style-height"},
+      {with(london, {"--plane", "equatorial", "--gnomon-thickness", "3", "-o", "dial.svg"}),
+       "--gnomon-thickness"},
+      // A north wall: the winter-solstice sun never reaches it, so no nodus is chosen.
+      {with(london, {"--plane", "vertical", "--facing", "N", "--date-lines", "solstices", "-o",
+                     "dial.svg"}),
+       "--date-lines"},
   };
   std::string dir = plate_temp_dir();
   plate_write_file(dir + "/dial.svg", "old");

@@ -135,10 +135,11 @@ void add_warnings(face_layout& l) {
 
 void name_layers(face_layout& l) {
   bool nodus = l.o.nodus_height_mm > 0 || l.o.nodus_automatic;
-  for (const char* name : {"outline", "grid", "hour-lines", "meridian", "date-lines", "nodus",
-                           "labels", "notes", "equation-of-time", "gnomon-template"}) {
+  for (const char* name : {"outline", "grid", "hour-lines", "meridian", "substyle", "date-lines",
+                           "nodus", "labels", "notes", "equation-of-time", "gnomon-template"}) {
     std::string n = name;
-    if ((n == "grid" && l.o.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus))
+    if ((n == "grid" && l.o.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus) ||
+        (n == "substyle" && l.o.plane == PLANE_HORIZONTAL))
       continue;
     layer_named(l.scene, name);
   }

@@ -128,6 +128,28 @@ class BrowserTest(unittest.TestCase):
                       "a circular outline")
         self.assertIn(("shape", "circle"), self.link_pairs("pdf"))
 
+    def test_a_wall_is_drawn_with_its_substyle_and_its_plane_in_the_links(self):
+        self.assertFalse(self.find("facing").is_displayed())
+        self.choose("plane", "vertical")
+        self.type_into("facing", "S30W")
+        self.wait_for(lambda: self.driver.find_elements(
+            By.CSS_SELECTOR, "#preview #substyle line"), "the wall's substyle")
+        self.assertEqual([(name, text) for name, text in self.link_pairs("json")
+                          if name in ("plane", "facing", "tilt")],
+                         [("plane", "vertical"), ("facing", "S30W")])
+        self.assert_line_drawn_at("line-1300", "13:00")
+        # Any tilt: the tilt and the facing, no plane's name.
+        self.choose("plane", "tilted")
+        self.type_into("tilt", "30")
+        self.type_into("facing", "SE")
+        self.assertEqual([(name, text) for name, text in self.link_pairs("svg")
+                          if name in ("plane", "facing", "tilt")],
+                         [("tilt", "30"), ("facing", "SE")])
+        status, _, body = self.server.get("/plate.json?" + urllib.parse.urlencode(
+            self.link_pairs("json")))
+        self.assertEqual(status, 200, body)
+        self.assertEqual(json.loads(body)["plane"]["name"], "reclining")
+
     def test_a_refused_latitude_is_explained_beside_its_field(self):
         self.type_into("latitude", "95")
         message = self.find("latitude-message")

@@ -41,6 +41,8 @@ function option_pairs() {
       continue;
     }
     const text = joined_text(element);
+    // A tilted face is given by its tilt and facing, not by a plane's name.
+    if (element.name === 'plane' && text === 'tilted') continue;
     if (text !== element.dataset.default) pairs.push([element.name, text]);
   }
   return pairs;
@@ -153,6 +155,9 @@ async function redraw() {
 function changed() {
   for (const field of form.querySelectorAll('[data-time-from]'))
     field.hidden = field.dataset.timeFrom !== time_from();
+  const plane = document.getElementById('plane').value;
+  for (const field of form.querySelectorAll('[data-plane]'))
+    field.hidden = !field.dataset.plane.split(' ').includes(plane);
   update_links(option_pairs());
   clearTimeout(redraw_timer);
   redraw_timer = setTimeout(redraw, redraw_delay_ms);
