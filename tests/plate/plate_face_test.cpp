@@ -270,6 +270,25 @@ TEST(Face, PlanesSweepFindsNoCollisionAndNoBrokenLine) {
   EXPECT_EQ(failed, 0);
 }
 
+// Edge plates: a thick gnomon grown to carry a high nodus far out along a low style, on a
+// horizontal plate and a wall; a nodus standing beyond the plate at 1 degree of latitude.
+TEST(Face, EdgePlatesStayOnTheSheet) {
+  const std::vector<option_text> cases[] = {
+      {{"latitude", "20"}, {"longitude", "0"}, {"gnomon-thickness", "10"}, {"size", "100"},
+       {"nodus-height", "100"}},
+      {{"latitude", "-35"}, {"longitude", "150"}, {"gnomon-thickness", "8"}, {"size", "120"},
+       {"nodus-height", "110"}, {"date-lines", "zodiac"}, {"shape", "circle"}},
+      {{"latitude", "52"}, {"longitude", "5"}, {"plane", "vertical"}, {"facing", "S40E"},
+       {"gnomon-thickness", "15"}, {"nodus-height", "150"}, {"mean-time", ""}},
+      {{"latitude", "1"}, {"longitude", "0"}, {"date-lines", "solstices"}},
+  };
+  for (const auto& texts : cases) {
+    plate_options o = options_of(texts);
+    std::vector<std::string> faults = faults_of(make_plate(o), o);
+    EXPECT_TRUE(faults.empty()) << texts[0].second << ": " << (faults.empty() ? "" : faults[0]);
+  }
+}
+
 // The JSON shows every text with the box the face placed it by.
 TEST(Face, JsonGivesEveryTextWithItsBox) {
   plate_options o = options_of({{"latitude", "48.86"}, {"longitude", "2.35"}, {"zone", "+1"},

@@ -307,7 +307,10 @@ void draw_meridian(face_layout& l) {
   if (half > 0 && (s.x != 0 || s.y != 0)) {
     point start = l.beyond ? d.substyle_from : l.foot;
     if (l.beyond && !d.has_substyle) start = d.meridian_from;
-    point end = along(start, s, d.gnomon_base_mm);
+    // Cut at the band: a gnomon grown to reach a high nodus may run past the plate.
+    double t0 = 0, t1 = 0;
+    clip_to_dial(l, start, s, true, t0, t1);
+    point end = along(start, s, std::min(d.gnomon_base_mm, t1));
     draw(l, foot_layer,
          polyline_shape({along(start, q, -half), along(start, q, half), along(end, q, half),
                          along(end, q, -half)},
