@@ -121,13 +121,18 @@ int brightness(cairo_surface_t* image, point p, int dpi) {
   return (pixel[0] + pixel[1] + pixel[2]) / 3;
 }
 
-// Along the longest drawn piece of a few whole-hour lines: dark on the line's middle,
-// light 2 mm to either side.
+// An 8-bit grey PNG; along the longest drawn piece of a few whole-hour lines: dark on the
+// line's middle, light 2 mm to either side.
 TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
   for (const auto& texts : {london, sydney}) {
     plate_options o = options_of(texts);
     plate_scene scene = make_plate(o);
     std::string bytes = render_png(scene, o.dpi);
+    // IHDR: 8-bit grey (colour type 0); everything on the plate is grey.
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 0) << "colour type";
     cairo_surface_t* image = decode_png(bytes);
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(image),
