@@ -46,6 +46,9 @@ dial_outline outline_in_nodus_frame(const sun_frame& f, point nodus_foot) {
 template <typename Run, typename Point_of>
 void join_runs(const std::vector<Run>& runs, Point_of point_of, std::vector<point>& points,
                std::vector<std::size_t>& breaks) {
+  std::size_t count = points.size();
+  for (const Run& run : runs) count += run.size();
+  points.reserve(count);
   for (const Run& run : runs) {
     if (!points.empty()) breaks.push_back(points.size());
     for (const auto& p : run) points.push_back(point_of(p));
@@ -130,10 +133,10 @@ void add_date_lines(const sun_frame& f, plate_scene& scene) {
       shape s = polyline_shape(data.points, false, solstice ? 0.4 : 0.25);
       s.id = "date-" + line.name;
       s.breaks = data.breaks;
-      drawn.shapes.push_back(s);
+      drawn.shapes.push_back(std::move(s));
       drawn.shapes.push_back(date_label(f, data, 0.7 * f.note_mm));
     }
-    d.declination_lines.push_back(data);
+    d.declination_lines.push_back(std::move(data));
   }
   add_nodus_foot_mark(f, scene);
 }
@@ -149,6 +152,7 @@ void add_mean_time_points(const sun_frame& f, plate_scene& scene) {
     join_runs(
         runs, [&](const mean_time_sample& s) { return to_sheet(f, d.nodus_foot, s.point); },
         line.points, line.breaks);
+    line.dates.reserve(line.points.size());
     for (const auto& run : runs)
       for (const mean_time_sample& s : run) line.dates.push_back(s.date);
   }

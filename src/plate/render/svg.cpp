@@ -19,20 +19,21 @@ void put_number(std::string& out, double value) {
   double thousandths = value * 1000, below = std::floor(thousandths);
   if (std::fabs(thousandths) < 1e9 && std::fabs(thousandths - below - 0.5) > 1e-6) {
     long long n = static_cast<long long>(below) + (thousandths - below > 0.5 ? 1 : 0);
-    if (n < 0) out += '-';
+    char text[24], *end = text;
+    if (n < 0) *end++ = '-';
     n = n < 0 ? -n : n;
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, n / 1000).ptr;
-    out.append(digits, end);
-    char decimals[4] = {'.', static_cast<char>('0' + n / 100 % 10),
-                        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-    out.append(decimals, 4);
+    end = std::to_chars(end, text + sizeof text, n / 1000).ptr;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + n / 100 % 10);
+    *end++ = static_cast<char>('0' + n / 10 % 10);
+    *end++ = static_cast<char>('0' + n % 10);
+    out.append(text, end);
     return;
   }
   if (std::fabs(value) < 0.0005) value = 0;
-  char buffer[400];  // "%.3f" of the largest double
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  out.append(buffer, written.ptr);
+  char text[400];  // "%.3f" of the largest double
+  auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  out.append(text, written.ptr);
 }
 
 // name="number"
@@ -191,10 +192,21 @@ void put_element(std::string& out, const shape& s) {
   }
 }
 
+// Enough room for the whole document, so that it is not copied as it grows: an element
+// takes some 150 bytes besides its points, a point at most 20.
+std::size_t svg_size_bound(const plate_scene& scene) {
+  std::size_t bytes = 1024;
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes) bytes += 150 + s.text.size() + 20 * s.points.size();
+  return bytes;
+}
+
 }  // namespace
 
 std::string render_svg(const plate_scene& scene) {
-  std::string out =
+  std::string out;
+  out.reserve(svg_size_bound(scene));
+  out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\"";
   std::string w, h;
@@ -215,7 +227,8 @@ std::string render_svg(const plate_scene& scene) {
     }
     out += "</g>\n";
   }
-  return out + "</svg>\n";
+  out += "</svg>\n";
+  return out;
 }
 
 }  // namespace plate

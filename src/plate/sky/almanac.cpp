@@ -95,7 +95,8 @@ sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double
   double days = modified_julian_date(date) + hours_utc / 24 - almanac.first_mjd;
   node_stencil s{};
   if (!stencil_at(almanac, days, &s)) return sun_at_utc(date, hours_utc);
-  double longitude = std::fmod(interpolated(almanac, s, &sun_state::ecliptic_longitude_deg), 360);
+  double longitude = interpolated(almanac, s, &sun_state::ecliptic_longitude_deg);
+  while (longitude >= 360) longitude -= 360;  // the nodes' run past 360: at most twice
   return {interpolated(almanac, s, &sun_state::declination_deg),
           interpolated(almanac, s, &sun_state::equation_of_time_min), longitude};
 }
