@@ -36,6 +36,14 @@ void put_number(std::string& out, double value) {
   out.append(text, written.ptr);
 }
 
+// A point of a path or of a list: lead ("M", " L", " "...), x, between, y.
+void put_point(std::string& out, const char* lead, point p, char between) {
+  out += lead;
+  put_number(out, p.x);
+  out += between;
+  put_number(out, p.y);
+}
+
 // name="number"
 void put_attribute(std::string& out, const char* name, double value) {
   out += ' ';
@@ -106,13 +114,8 @@ void put_line(std::string& out, const shape& s) {
   put_start(out, "path", s);
   out += " d=\"";
   for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
-    for (std::size_t k = i; k < i + 2; k++) {
-      if (k > 0) out += ' ';
-      out += k == i ? 'M' : 'L';
-      put_number(out, p[k].x);
-      out += ' ';
-      put_number(out, p[k].y);
-    }
+    put_point(out, i == 0 ? "M" : " M", p[i], ' ');
+    put_point(out, " L", p[i + 1], ' ');
   }
   out += '"';
   put_stroke_end(out, s);
@@ -125,11 +128,7 @@ void put_runs(std::string& out, const shape& s) {
   for (std::size_t i = 0, next = 0; i < s.points.size(); ++i) {
     bool starts = i == 0 || (next < s.breaks.size() && s.breaks[next] == i);
     if (starts && i > 0) ++next;
-    if (i > 0) out += ' ';
-    out += starts ? 'M' : 'L';
-    put_number(out, s.points[i].x);
-    out += ' ';
-    put_number(out, s.points[i].y);
+    put_point(out, i == 0 ? "M" : starts ? " M" : " L", s.points[i], ' ');
   }
   out += '"';
   put_stroke_end(out, s);
@@ -139,12 +138,8 @@ void put_polyline(std::string& out, const shape& s) {
   if (!s.breaks.empty()) return put_runs(out, s);
   put_start(out, s.closed ? "polygon" : "polyline", s);
   out += " points=\"";
-  for (std::size_t i = 0; i < s.points.size(); ++i) {
-    if (i > 0) out += ' ';
-    put_number(out, s.points[i].x);
-    out += ',';
-    put_number(out, s.points[i].y);
-  }
+  for (std::size_t i = 0; i < s.points.size(); ++i)
+    put_point(out, i == 0 ? "" : " ", s.points[i], ',');
   out += '"';
   put_stroke_end(out, s);
 }
@@ -164,10 +159,7 @@ void put_text(std::string& out, const shape& s) {
   if (s.rotate_deg != 0) {
     out += " transform=\"rotate(";
     put_number(out, s.rotate_deg);
-    out += ' ';
-    put_number(out, p.x);
-    out += ' ';
-    put_number(out, p.y);
+    put_point(out, " ", p, ' ');
     out += ")\"";
   }
   out += '>';
