@@ -660,6 +660,7 @@ plate_scene make_plate(const plate_options& options) {
 }
 
 plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
+  if (almanac.year != options.year) return make_plate(options);
   layout l{options, almanac, options.latitude_deg >= 0 ? 1.0 : -1.0, {}, {}, {}, 0, 0, {}, {}};
   double s = options.size_mm;
   l.plate = {sheet_margin_mm, sheet_margin_mm, sheet_margin_mm + s, sheet_margin_mm + s};
