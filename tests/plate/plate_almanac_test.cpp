@@ -95,6 +95,7 @@ TEST(YearAlmanac, OutsideItsSpanIsTheDirectSun) {
     EXPECT_EQ(got.equation_of_time_min, want.equation_of_time_min) << day_month_text(c.date);
     EXPECT_EQ(got.declination_deg, want.declination_deg) << day_month_text(c.date);
   }
+  EXPECT_TRUE(same_day(almanac_longitude_date(none, 90), sun_longitude_date(2026, 90)));
 }
 
 // The zodiac's date lines run north to south, and on the dates written beside a line the

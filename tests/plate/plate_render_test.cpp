@@ -121,7 +121,7 @@ int brightness(cairo_surface_t* image, point p, int dpi) {
   return (pixel[0] + pixel[1] + pixel[2]) / 3;
 }
 
-// Three quarters of the way out along a few whole-hour lines (each drawn whole, from the
+// An 8-bit grey PNG; three quarters of the way out along a few whole-hour lines (each drawn whole, from the
 // foot to the band), where quarter-hour lines stand apart: dark on the line, light 2 mm to
 // either side.
 TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
@@ -129,6 +129,11 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
     plate_options o = options_of(texts);
     plate_scene scene = make_plate(o);
     std::string bytes = render_png(scene, o.dpi);
+    // IHDR: 8-bit grey (colour type 0); everything on the plate is grey.
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 0) << "colour type";
     cairo_surface_t* image = decode_png(bytes);
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(image),

@@ -265,6 +265,22 @@ TEST(SunPlate, FiguresOfEightFromTheAlmanacAreTheDirectSuns) {
   EXPECT_GT(compared, 3 * 4000);
 }
 
+// The plate's sun is its year's: handed the almanac of another year, the plate makes its
+// own, and its figures of eight are those of its year.
+TEST(SunPlate, AnAlmanacOfAnotherYearIsNotUsed) {
+  plate_options o = options_in_2026(london({{"mean-time", ""}}));
+  plate_data own = make_plate(o).data;
+  plate_data handed = make_plate(o, make_year_almanac(2025)).data;
+  ASSERT_EQ(handed.lines.size(), own.lines.size());
+  for (std::size_t i = 0; i < own.lines.size(); i++) {
+    ASSERT_EQ(handed.lines[i].points.size(), own.lines[i].points.size()) << own.lines[i].time;
+    for (std::size_t k = 0; k < own.lines[i].points.size(); k++) {
+      EXPECT_EQ(handed.lines[i].points[k].x, own.lines[i].points[k].x) << own.lines[i].time;
+      EXPECT_EQ(handed.lines[i].dates[k].year, 2026) << own.lines[i].time;
+    }
+  }
+}
+
 // With no --nodus-height the nodus is the highest whole millimetre that keeps the winter
 // solstice's noon shadow on the dial, 2 mm inside the band of hour numbers; the gnomon
 // reaches it. A higher one is drawn with a warning.

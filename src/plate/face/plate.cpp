@@ -370,6 +370,7 @@ plate_scene make_plate(const plate_options& options) {
 }
 
 plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
+  if (almanac.year != options.year) return make_plate(options);
   double s = options.size_mm;
   face_layout l{.o = options, .almanac = almanac};
   l.label_mm = 0.03 * s;

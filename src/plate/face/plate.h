@@ -144,7 +144,8 @@ struct plate_scene {
   std::vector<std::string> warnings;  // one line each, without the program's name
 };
 
-// The plate of the options, its sun read from the almanac of options.year.
+// The plate of the options, its sun read from the almanac of options.year (an almanac of
+// another year is not used: the plate then makes its own).
 plate_scene make_plate(const plate_options& options, const year_almanac& almanac);
 // The same with the year's almanac made for it.
 plate_scene make_plate(const plate_options& options);

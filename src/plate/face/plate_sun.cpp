@@ -47,6 +47,9 @@ shadow_caster caster_of(const face_layout& l, style_point nodus) {
 template <typename Run, typename Point_of>
 void join_runs(const std::vector<Run>& runs, Point_of point_of, std::vector<point>& points,
                std::vector<std::size_t>& breaks) {
+  std::size_t count = points.size();
+  for (const Run& run : runs) count += run.size();
+  points.reserve(count);
   for (const Run& run : runs) {
     if (!points.empty()) breaks.push_back(points.size());
     for (const auto& p : run) points.push_back(point_of(p));
@@ -192,7 +195,7 @@ void add_date_lines(face_layout& l, style_point nodus) {
     auto runs = declination_line(caster, line.declination_deg, outline);
     join_runs(
         runs, [&](face_point p) { return to_sheet(l, p); }, data.points, data.breaks);
-    d.declination_lines.push_back(data);
+    d.declination_lines.push_back(std::move(data));
   }
 }
 

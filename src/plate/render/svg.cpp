@@ -19,20 +19,29 @@ void put_number(std::string& out, double value) {
   double thousandths = value * 1000, below = std::floor(thousandths);
   if (std::fabs(thousandths) < 1e9 && std::fabs(thousandths - below - 0.5) > 1e-6) {
     long long n = static_cast<long long>(below) + (thousandths - below > 0.5 ? 1 : 0);
-    if (n < 0) out += '-';
+    char text[24], *end = text;
+    if (n < 0) *end++ = '-';
     n = n < 0 ? -n : n;
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, n / 1000).ptr;
-    out.append(digits, end);
-    char decimals[4] = {'.', static_cast<char>('0' + n / 100 % 10),
-                        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-    out.append(decimals, 4);
+    end = std::to_chars(end, text + sizeof text, n / 1000).ptr;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + n / 100 % 10);
+    *end++ = static_cast<char>('0' + n / 10 % 10);
+    *end++ = static_cast<char>('0' + n % 10);
+    out.append(text, end);
     return;
   }
   if (std::fabs(value) < 0.0005) value = 0;
-  char buffer[400];  // "%.3f" of the largest double
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  out.append(buffer, written.ptr);
+  char text[400];  // "%.3f" of the largest double
+  auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  out.append(text, written.ptr);
+}
+
+// A point of a path or of a list: lead ("M", " L", " "...), x, between, y.
+void put_point(std::string& out, const char* lead, point p, char between) {
+  out += lead;
+  put_number(out, p.x);
+  out += between;
+  put_number(out, p.y);
 }
 
 // name="number"
@@ -105,13 +114,8 @@ void put_line(std::string& out, const shape& s) {
   put_start(out, "path", s);
   out += " d=\"";
   for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
-    for (std::size_t k = i; k < i + 2; k++) {
-      if (k > 0) out += ' ';
-      out += k == i ? 'M' : 'L';
-      put_number(out, p[k].x);
-      out += ' ';
-      put_number(out, p[k].y);
-    }
+    put_point(out, i == 0 ? "M" : " M", p[i], ' ');
+    put_point(out, " L", p[i + 1], ' ');
   }
   out += '"';
   put_stroke_end(out, s);
@@ -124,11 +128,7 @@ void put_runs(std::string& out, const shape& s) {
   for (std::size_t i = 0, next = 0; i < s.points.size(); ++i) {
     bool starts = i == 0 || (next < s.breaks.size() && s.breaks[next] == i);
     if (starts && i > 0) ++next;
-    if (i > 0) out += ' ';
-    out += starts ? 'M' : 'L';
-    put_number(out, s.points[i].x);
-    out += ' ';
-    put_number(out, s.points[i].y);
+    put_point(out, i == 0 ? "M" : starts ? " M" : " L", s.points[i], ' ');
   }
   out += '"';
   put_stroke_end(out, s);
@@ -138,12 +138,8 @@ void put_polyline(std::string& out, const shape& s) {
   if (!s.breaks.empty()) return put_runs(out, s);
   put_start(out, s.closed ? "polygon" : "polyline", s);
   out += " points=\"";
-  for (std::size_t i = 0; i < s.points.size(); ++i) {
-    if (i > 0) out += ' ';
-    put_number(out, s.points[i].x);
-    out += ',';
-    put_number(out, s.points[i].y);
-  }
+  for (std::size_t i = 0; i < s.points.size(); ++i)
+    put_point(out, i == 0 ? "" : " ", s.points[i], ',');
   out += '"';
   put_stroke_end(out, s);
 }
@@ -163,10 +159,7 @@ void put_text(std::string& out, const shape& s) {
   if (s.rotate_deg != 0) {
     out += " transform=\"rotate(";
     put_number(out, s.rotate_deg);
-    out += ' ';
-    put_number(out, p.x);
-    out += ' ';
-    put_number(out, p.y);
+    put_point(out, " ", p, ' ');
     out += ")\"";
   }
   out += '>';
@@ -191,10 +184,21 @@ void put_element(std::string& out, const shape& s) {
   }
 }
 
+// Enough room for the whole document, so that it is not copied as it grows: an element
+// takes some 150 bytes besides its points, a point at most 20.
+std::size_t svg_size_bound(const plate_scene& scene) {
+  std::size_t bytes = 1024;
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes) bytes += 150 + s.text.size() + 20 * s.points.size();
+  return bytes;
+}
+
 }  // namespace
 
 std::string render_svg(const plate_scene& scene) {
-  std::string out =
+  std::string out;
+  out.reserve(svg_size_bound(scene));
+  out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\"";
   std::string w, h;
@@ -215,7 +219,8 @@ std::string render_svg(const plate_scene& scene) {
     }
     out += "</g>\n";
   }
-  return out + "</svg>\n";
+  out += "</svg>\n";
+  return out;
 }
 
 }  // namespace plate

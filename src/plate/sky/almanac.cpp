@@ -95,12 +95,14 @@ sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double
   double days = modified_julian_date(date) + hours_utc / 24 - almanac.first_mjd;
   node_stencil s{};
   if (!stencil_at(almanac, days, &s)) return sun_at_utc(date, hours_utc);
-  double longitude = std::fmod(interpolated(almanac, s, &sun_state::ecliptic_longitude_deg), 360);
+  double longitude = interpolated(almanac, s, &sun_state::ecliptic_longitude_deg);
+  if (longitude >= 360) longitude -= 360;  // the nodes run on past 360, never past 720
   return {interpolated(almanac, s, &sun_state::declination_deg),
           interpolated(almanac, s, &sun_state::equation_of_time_min), longitude};
 }
 
 calendar_date almanac_longitude_date(const year_almanac& almanac, double longitude_deg) {
+  if (almanac.nodes.size() < 4) return sun_longitude_date(almanac.year, longitude_deg);
   double start = modified_julian_date({almanac.year, 1, 1}) - almanac.first_mjd;
   double from = longitude_at(almanac, start);
   double target = from + std::fmod(std::fmod(longitude_deg - from, 360) + 360, 360);

@@ -45,7 +45,8 @@ sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double
 // almanac_longitude_date
 //   Given:  almanac; longitude_deg  an apparent ecliptic longitude of the Sun, 0..360.
 //   Returns the UTC calendar day of the almanac's year on which the Sun reaches it, as
-//   sun_longitude_date does, the instant found on the interpolated longitude.
+//   sun_longitude_date does, the instant found on the interpolated longitude (an almanac
+//   without nodes: sun_longitude_date itself).
 calendar_date almanac_longitude_date(const year_almanac& almanac, double longitude_deg);
 
 enum date_line_set { DATE_LINES_NONE, DATE_LINES_SOLSTICES, DATE_LINES_ZODIAC };
