@@ -1,6 +1,9 @@
 #include "plate/face/text_metrics.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <map>
 #include <mutex>
@@ -8,6 +11,20 @@
 namespace plate {
 
 namespace {
+
+constexpr const char* font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+cairo_font_face_t* open_font_face() {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, font_file, 0, &face) == 0) {
+    cairo_font_face_t* cairo_face = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (cairo_font_face_status(cairo_face) == CAIRO_STATUS_SUCCESS) return cairo_face;
+    cairo_font_face_destroy(cairo_face);
+  }
+  return cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                    CAIRO_FONT_WEIGHT_NORMAL);
+}
 
 // Cairo measures in units of the font size; a large size keeps its rounding far below
 // what the sheet shows.
@@ -30,7 +47,7 @@ measurer& the_measurer() {
 void open_context(measurer& m) {
   m.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   m.cr = cairo_create(m.surface);
-  cairo_select_font_face(m.cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(m.cr, plate_font_face());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -40,6 +57,12 @@ void open_context(measurer& m) {
 }
 
 }  // namespace
+
+cairo_font_face_t* plate_font_face() {
+  // The face and its FreeType objects live as long as the process.
+  static cairo_font_face_t* const face = open_font_face();
+  return face;
+}
 
 text_extent text_extent_of(const std::string& text) {
   if (text.empty()) return {0, 0, 0, 0, 0};

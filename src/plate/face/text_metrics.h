@@ -2,9 +2,17 @@
 // own metrics of that font, so that the face knows where every text's ink lies.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 
 namespace plate {
+
+// The font every text of the plate is measured and drawn in: DejaVu Sans, read by
+// FreeType from its file where Debian installs it, so that a plate need not start
+// Fontconfig (which reads all its configuration first); found through Fontconfig when the
+// file is elsewhere. Made once per process and kept; safe from several threads.
+cairo_font_face_t* plate_font_face();
 
 // In ems (multiply by the font size in millimetres), relative to the text's start on its
 // baseline, y downward as on the sheet: ink_top is negative above the baseline.

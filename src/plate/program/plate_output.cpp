@@ -41,11 +41,22 @@ std::shared_ptr<const year_almanac> almanac_of(int year) {
   return made;
 }
 
+// Whether the plate reads the sun all through the year: its date lines' dates, figures of
+// eight, graph or the JSON's equation of time of every day. A plain plate reads only its
+// table's 36 instants, fewer than the almanac's nodes.
+bool needs_the_whole_year(const plate_options& o) {
+  return o.date_lines != DATE_LINES_NONE || o.mean_time || o.eot_graph ||
+         o.format == FORMAT_JSON;
+}
+
 }  // namespace
 
-plate_output render_plate(const plate_options& options) {
+plate_output render_plate(const plate_options& options, sun_policy policy) {
   plate_output out;
-  plate_scene scene = make_plate(options, *almanac_of(options.year));
+  // An almanac without nodes evaluates each instant asked for directly.
+  plate_scene scene = policy == SUN_KEPT || needs_the_whole_year(options)
+                          ? make_plate(options, *almanac_of(options.year))
+                          : make_plate(options, year_almanac{options.year, 0, 2, {}});
   out.warnings = scene.warnings;
   switch (options.format) {
     case FORMAT_SVG:

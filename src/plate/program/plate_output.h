@@ -15,6 +15,11 @@ struct plate_output {
   std::string error;                  // empty unless drawing failed
 };
 
-plate_output render_plate(const plate_options& options);
+// How the year's sun is had: made whole and kept for the next plates (the designer's
+// server, which draws the same year at every change), or as this one plate needs it (the
+// command line).
+enum sun_policy { SUN_KEPT, SUN_FOR_ONE_PLATE };
+
+plate_output render_plate(const plate_options& options, sun_policy policy = SUN_FOR_ONE_PLATE);
 
 }  // namespace plate

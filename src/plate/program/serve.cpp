@@ -120,7 +120,7 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
   plate_output out;
   {
     drawing_slot slot;
-    out = render_plate(read.options);
+    out = render_plate(read.options, SUN_KEPT);
   }
   if (!out.error.empty()) return refused(500, out.error);
   return {200, format.content_type, download_name(read.options, format.extension),

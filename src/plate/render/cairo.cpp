@@ -14,6 +14,7 @@
 #include <numbers>
 #include <vector>
 
+#include "plate/face/text_metrics.h"
 #include "plate/render/render.h"
 
 namespace plate {
@@ -29,7 +30,7 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 
 void draw_text(cairo_t* cr, const shape& s) {
   cairo_save(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, plate_font_face());
   cairo_set_font_size(cr, s.text_size_mm);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, s.text.c_str(), &extents);
