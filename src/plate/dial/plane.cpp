@@ -55,9 +55,19 @@ face_frame other_side(const face_frame& face) {
 }
 
 vec3 sun_vector(double latitude_deg, double hour_angle_deg, double declination_deg) {
-  double d = declination_deg * rad_per_deg;
-  return std::cos(d) * equator_point(latitude_deg, hour_angle_deg) +
-         std::sin(d) * north_pole_axis(latitude_deg);
+  return sun_vector(latitude_trig_of(latitude_deg), hour_angle_deg, declination_deg);
+}
+
+latitude_trig latitude_trig_of(double latitude_deg) {
+  double phi = latitude_deg * rad_per_deg;
+  return {std::sin(phi), std::cos(phi)};
+}
+
+vec3 sun_vector(const latitude_trig& site, double hour_angle_deg, double declination_deg) {
+  double d = declination_deg * rad_per_deg, h = hour_angle_deg * rad_per_deg;
+  double cos_d = std::cos(d), sin_d = std::sin(d), cos_h = std::cos(h);
+  return {-cos_d * std::sin(h), site.cos_phi * sin_d - site.sin_phi * cos_d * cos_h,
+          site.sin_phi * sin_d + site.cos_phi * cos_d * cos_h};
 }
 
 sun_direction sun_of_vector(double latitude_deg, vec3 toward_sun) {

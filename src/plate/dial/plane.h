@@ -58,6 +58,13 @@ face_frame other_side(const face_frame& face);
 //     (-cos d sin H, cos phi sin d - sin phi cos d cos H, sin phi sin d + cos phi cos d cos H).
 vec3 sun_vector(double latitude_deg, double hour_angle_deg, double declination_deg);
 
+// A latitude's sine and cosine, for many sun vectors at one site.
+struct latitude_trig {
+  double sin_phi, cos_phi;
+};
+latitude_trig latitude_trig_of(double latitude_deg);
+vec3 sun_vector(const latitude_trig& site, double hour_angle_deg, double declination_deg);
+
 // The sun's hour angle and declination, degrees.
 struct sun_direction {
   double hour_angle_deg;  // -180..180, positive in the afternoon

@@ -11,20 +11,27 @@ namespace {
 constexpr double rad_per_deg = std::numbers::pi / 180;
 constexpr double sample_step_deg = 0.5;
 
-bool lit_and_inside(const shadow_caster& caster, double hour_angle_deg, double declination_deg,
-                    const dial_outline& outline, face_point* point) {
-  return nodus_shadow(caster, hour_angle_deg, declination_deg, point) &&
+// The nodus's shadow, the site's latitude worked out once for a whole curve.
+bool shadow_at(const shadow_caster& caster, const latitude_trig& site, double hour_angle_deg,
+               double declination_deg, face_point* shadow) {
+  vec3 s = sun_vector(site, hour_angle_deg, declination_deg);
+  return s.z > 0 && shadow_on_face(caster.face, caster.nodus, s, shadow);
+}
+
+bool lit_and_inside(const shadow_caster& caster, const latitude_trig& site, double hour_angle_deg,
+                    double declination_deg, const dial_outline& outline, face_point* point) {
+  return shadow_at(caster, site, hour_angle_deg, declination_deg, point) &&
          outline_contains(outline, *point);
 }
 
 // Where the line leaves (or enters) the outline between an hour angle inside and one outside.
-face_point crossing(const shadow_caster& caster, double inside_deg, double outside_deg,
-                    double declination_deg, const dial_outline& outline) {
+face_point crossing(const shadow_caster& caster, const latitude_trig& site, double inside_deg,
+                    double outside_deg, double declination_deg, const dial_outline& outline) {
   face_point point{}, last_inside{};
-  lit_and_inside(caster, inside_deg, declination_deg, outline, &last_inside);
+  lit_and_inside(caster, site, inside_deg, declination_deg, outline, &last_inside);
   for (int i = 0; i < 60; i++) {
     double middle = (inside_deg + outside_deg) / 2;
-    if (lit_and_inside(caster, middle, declination_deg, outline, &point)) {
+    if (lit_and_inside(caster, site, middle, declination_deg, outline, &point)) {
       inside_deg = middle;
       last_inside = point;
     } else {
@@ -89,28 +96,33 @@ std::vector<std::vector<face_point>> declination_line(const shadow_caster& caste
   double half_day = sunrise_hour_angle_deg(caster.latitude_deg, declination_deg);
   if (half_day <= 0) return pieces;
   int steps = std::max(2, static_cast<int>(std::ceil(2 * half_day / sample_step_deg)));
+  latitude_trig site = latitude_trig_of(caster.latitude_deg);
   bool was_inside = false;
   double previous_deg = -half_day;
   for (int i = 0; i <= steps; i++) {
     double hour_angle = -half_day + 2 * half_day * i / steps;
     face_point point{};
-    bool inside = lit_and_inside(caster, hour_angle, declination_deg, outline, &point);
+    bool inside = lit_and_inside(caster, site, hour_angle, declination_deg, outline, &point);
     if (inside && !was_inside) {
       pieces.emplace_back();
-      if (i > 0) pieces.back().push_back(crossing(caster, hour_angle, previous_deg, declination_deg, outline));
+      if (i > 0)
+        pieces.back().push_back(
+            crossing(caster, site, hour_angle, previous_deg, declination_deg, outline));
     }
     if (inside) pieces.back().push_back(point);
     if (!inside && was_inside)
-      pieces.back().push_back(crossing(caster, previous_deg, hour_angle, declination_deg, outline));
+      pieces.back().push_back(
+          crossing(caster, site, previous_deg, hour_angle, declination_deg, outline));
     was_inside = inside;
     previous_deg = hour_angle;
   }
   return pieces;
 }
 
-mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& site,
-                                 double clock_hours, double dst_hours, calendar_date date,
-                                 const shadow_caster& caster) {
+static mean_time_point shadow_at_clock(const year_almanac& almanac, const dial_site& site,
+                                       const latitude_trig& trig, double clock_hours,
+                                       double dst_hours, calendar_date date,
+                                       const shadow_caster& caster) {
   double standard_hours = clock_hours - dst_hours;
   sun_state sun = almanac_sun_at(almanac, date, standard_hours - site.meridian_deg / 15);
   double hour_angle = std::remainder(15 * (standard_hours - 12) +
@@ -118,8 +130,15 @@ mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& s
                                          15 * sun.equation_of_time_min / 60,
                                      360);
   mean_time_point result{false, {}, hour_angle, sun.declination_deg};
-  result.lit = nodus_shadow(caster, hour_angle, sun.declination_deg, &result.point);
+  result.lit = shadow_at(caster, trig, hour_angle, sun.declination_deg, &result.point);
   return result;
+}
+
+mean_time_point mean_time_shadow(const year_almanac& almanac, const dial_site& site,
+                                 double clock_hours, double dst_hours, calendar_date date,
+                                 const shadow_caster& caster) {
+  return shadow_at_clock(almanac, site, latitude_trig_of(caster.latitude_deg), clock_hours,
+                         dst_hours, date, caster);
 }
 
 std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& almanac,
@@ -131,11 +150,12 @@ std::vector<std::vector<mean_time_sample>> mean_time_line(const year_almanac& al
   std::vector<std::vector<mean_time_sample>> runs;
   bool was_kept = false, first_day_kept = false;
   int days = days_in_year(almanac.year);
+  latitude_trig trig = latitude_trig_of(caster.latitude_deg);
   calendar_date date{almanac.year, 1, 1};
   for (int i = 0; i < days; i++, date = next_day(date)) {
     double dst = i < static_cast<int>(summer.size()) ? summer[i] : 0;
     bool changes = i > 0 && i < static_cast<int>(summer.size()) && summer[i] != summer[i - 1];
-    mean_time_point shadow = mean_time_shadow(almanac, site, clock_hours, dst, date, caster);
+    mean_time_point shadow = shadow_at_clock(almanac, site, trig, clock_hours, dst, date, caster);
     bool kept = shadow.lit && outline_contains(outline, shadow.point);
     if (kept && (!was_kept || changes)) runs.emplace_back();
     if (kept) runs.back().push_back({date, shadow.point});

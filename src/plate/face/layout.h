@@ -68,6 +68,8 @@ void draw(face_layout& l, const char* layer_name, shape s);
 // The text's box placed at its anchor, size, alignment and rotation.
 sheet_box box_of_text(const shape& text);
 
+// Draws the text when its box is free; false when it is not.
+bool place_if_free(face_layout& l, const char* layer_name, const shape& text);
 // Places the first of the candidate texts whose box is free; false when none is.
 bool place_first_free(face_layout& l, const char* layer_name,
                       const std::vector<shape>& candidates);

@@ -230,13 +230,16 @@ void draw(face_layout& l, const char* layer_name, shape s) {
   layer_named(l.scene, layer_name).shapes.push_back(std::move(s));
 }
 
+bool place_if_free(face_layout& l, const char* layer_name, const shape& text) {
+  if (!box_is_free(l.index, text.box, text_pad_mm)) return false;
+  draw(l, layer_name, text);
+  return true;
+}
+
 bool place_first_free(face_layout& l, const char* layer_name,
                       const std::vector<shape>& candidates) {
   for (const shape& s : candidates)
-    if (box_is_free(l.index, s.box, text_pad_mm)) {
-      draw(l, layer_name, s);
-      return true;
-    }
+    if (place_if_free(l, layer_name, s)) return true;
   return false;
 }
 

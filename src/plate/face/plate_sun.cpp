@@ -62,21 +62,28 @@ std::string dates_text(const std::vector<calendar_date>& dates) {
   return text;
 }
 
-// A label's text centred on c, along the sheet or up it.
-shape label_at(const std::string& text, point c, double size_mm, double rotate_deg) {
+// A label's text centred on the sheet's origin, along the sheet or up it: moved to a
+// candidate place it keeps its box, so that thousands of places cost no measuring.
+shape label_at_origin(const std::string& text, double size_mm, double rotate_deg) {
   text_extent e = text_extent_of(text);
   double lift = (e.ink_top + e.ink_bottom) / 2 * size_mm;  // negative: the ink is above
   // The anchor lies below the ink's middle along the text's own up.
-  point anchor = rotate_deg == 0 ? point{c.x, c.y - lift} : point{c.x - lift, c.y};
+  point anchor = rotate_deg == 0 ? point{0, -lift} : point{-lift, 0};
   return text_shape(text, anchor, size_mm, ALIGN_CENTER, rotate_deg);
+}
+
+shape moved(shape s, point by) {
+  s.points[0] = {s.points[0].x + by.x, s.points[0].y + by.y};
+  s.box = {s.box.x0 + by.x, s.box.y0 + by.y, s.box.x1 + by.x, s.box.y1 + by.y};
+  return s;
 }
 
 // Beside a point of the line on any of its sides, along the sheet or up it (between hour
 // lines that run up the sheet), nearest first to a place halfway between the noon line
-// and the dial's left edge, where the lines stand further apart than near noon.
-void labels_beside_line(const face_layout& l, const declination_line_data& line,
-                        const std::string& text, double size_mm, std::vector<shape>& out) {
-  text_extent e = text_extent_of(text);
+// and the dial's left edge, where the lines stand further apart than near noon. True when
+// placed at the first free place.
+bool label_beside_line(face_layout& l, const declination_line_data& line,
+                       const std::string& text, double size_mm) {
   double preferred_x = (l.foot.x + l.plate.x0 + l.band_mm) / 2;
   std::vector<std::size_t> order;
   std::size_t step = std::max<std::size_t>(1, line.points.size() / 90);
@@ -85,24 +92,25 @@ void labels_beside_line(const face_layout& l, const declination_line_data& line,
     return std::fabs(line.points[a].x - preferred_x) < std::fabs(line.points[b].x - preferred_x);
   });
   double gap = 0.5 + text_pad_mm;
-  double length = e.advance * size_mm, thick = (e.ink_bottom - e.ink_top) * size_mm;
+  const shape along_sheet = label_at_origin(text, size_mm, 0), up_sheet = label_at_origin(text, size_mm, -90);
   for (std::size_t i : order)
-    for (double rotate_deg : {0.0, -90.0}) {
-      double half_x = rotate_deg == 0 ? length / 2 : thick / 2;
-      double half_y = rotate_deg == 0 ? thick / 2 : length / 2;
+    for (const shape* label : {&along_sheet, &up_sheet}) {
+      double half_x = (label->box.x1 - label->box.x0) / 2, half_y = (label->box.y1 - label->box.y0) / 2;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
           if (dx == 0 && dy == 0) continue;
           point c{line.points[i].x + dx * (half_x + gap), line.points[i].y + dy * (half_y + gap)};
-          shape s = label_at(text, c, size_mm, rotate_deg);
-          if (box_on_plate(l, s.box, l.band_mm + text_pad_mm)) out.push_back(s);
+          shape s = moved(*label, c);
+          if (box_on_plate(l, s.box, l.band_mm + text_pad_mm) && place_if_free(l, "date-lines", s))
+            return true;
         }
     }
+  return false;
 }
 
 // In the band of numbers where the line runs into it, read along the band.
-void labels_in_band(const face_layout& l, const declination_line_data& line,
-                    const std::string& text, double size_mm, std::vector<shape>& out) {
+bool label_in_band(face_layout& l, const declination_line_data& line, const std::string& text,
+                   double size_mm) {
   std::vector<point> ends;
   for (std::size_t run = 0; run <= line.breaks.size(); ++run) {
     std::size_t first = run == 0 ? 0 : line.breaks[run - 1];
@@ -119,26 +127,16 @@ void labels_in_band(const face_layout& l, const declination_line_data& line,
               : side ? point{l.centre.x + (dx < 0 ? -middle : middle), p.y}
                      : point{p.x, l.centre.y + (dy < 0 ? -middle : middle)};
     point tangent = side ? point{0, 1} : point{1, 0};
+    const shape label = label_at_origin(text, size_mm, side ? -90 : 0);
     for (int step = 0; step <= 8; ++step) {
       double slide = (step + 1) / 2 * 0.25 * size_mm * (step % 2 == 1 ? 1 : -1);
-      shape s = label_at(text, along(c, tangent, slide), size_mm, side ? -90 : 0);
-      if (box_on_plate(l, s.box, text_pad_mm + 0.5) && box_off_dial(l, s.box, text_pad_mm + 0.5))
-        out.push_back(s);
+      shape s = moved(label, along(c, tangent, slide));
+      if (box_on_plate(l, s.box, text_pad_mm + 0.5) && box_off_dial(l, s.box, text_pad_mm + 0.5) &&
+          place_if_free(l, "date-lines", s))
+        return true;
     }
   }
-}
-
-// Where a date line's label may stand, in order of preference: beside the line on the
-// dial, in the band where the line meets it, then smaller.
-std::vector<shape> date_label_candidates(const face_layout& l, const declination_line_data& line,
-                                         double size_mm) {
-  std::string text = dates_text(line.dates);
-  std::vector<shape> out;
-  for (double shrink : {1.0, 0.85}) {
-    labels_beside_line(l, line, text, shrink * size_mm, out);
-    labels_in_band(l, line, text, shrink * size_mm, out);
-  }
-  return out;
+  return false;
 }
 
 double table_text_mm(const face_layout& l) { return 0.75 * l.note_mm; }
@@ -236,12 +234,18 @@ void draw_sun_strokes(face_layout& l) {
   draw(l, "nodus", line_shape({p.x - 2, p.y}, {p.x + 2, p.y}, 0.2));
 }
 
+// In order of preference: beside the line on the dial, in the band where the line meets
+// it, then smaller.
 void place_date_labels(face_layout& l) {
   double size = std::max(0.4 * l.label_mm, 1.4);
   for (const declination_line_data& line : l.data->declination_lines) {
     if (line.points.empty()) continue;
-    if (!place_first_free(l, "date-lines", date_label_candidates(l, line, size)))
-      l.left_off.push_back("the date line of " + dates_text(line.dates));
+    std::string text = dates_text(line.dates);
+    bool placed = false;
+    for (double shrink : {1.0, 0.85})
+      placed = placed || label_beside_line(l, line, text, shrink * size) ||
+               label_in_band(l, line, text, shrink * size);
+    if (!placed) l.left_off.push_back("the date line of " + text);
   }
 }
 
