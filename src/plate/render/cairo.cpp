@@ -1,16 +1,15 @@
 // PDF and PNG through Cairo: the same shapes, in millimetres scaled to points or pixels.
-// The PNG's pixels go to libpng as 8-bit grey.
+// The PNG's pixels are ink alone, written as 8-bit grey.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <png.h>
+#include <libdeflate.h>
 #include <sys/mman.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -44,9 +43,13 @@ void draw_text(cairo_t* cr, const shape& s) {
   cairo_restore(cr);
 }
 
-void draw_shape(cairo_t* cr, const shape& s) {
+// ink_as_alpha: into an image of ink alone (the PNG's), a grey as black of that much ink.
+void draw_shape(cairo_t* cr, const shape& s, bool ink_as_alpha) {
   cairo_new_path(cr);  // text leaves a current point behind
-  cairo_set_source_rgb(cr, s.gray, s.gray, s.gray);
+  if (ink_as_alpha)
+    cairo_set_source_rgba(cr, 0, 0, 0, 1 - s.gray);
+  else
+    cairo_set_source_rgb(cr, s.gray, s.gray, s.gray);
   cairo_set_line_width(cr, s.stroke_mm);
   const std::vector<point>& p = s.points;
   switch (s.kind) {
@@ -72,7 +75,11 @@ void draw_shape(cairo_t* cr, const shape& s) {
       cairo_arc(cr, p[0].x, p[0].y, s.radius_mm, 0, 2 * std::numbers::pi);
       break;
     case SHAPE_TEXT:
+      // Into ink alone a text adds its ink: no text lies on other ink (the face keeps
+      // every text clear), so adding is laying over, and much quicker for glyphs there.
+      if (ink_as_alpha) cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
       draw_text(cr, s);
+      if (ink_as_alpha) cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       return;
   }
   cairo_stroke(cr);
@@ -80,7 +87,7 @@ void draw_shape(cairo_t* cr, const shape& s) {
 
 // The shapes of the blocks shown, moved by their offsets; cr is scaled to millimetres.
 void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[BLOCK_COUNT],
-                const point offset[BLOCK_COUNT]) {
+                const point offset[BLOCK_COUNT], bool ink_as_alpha) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const layer& l : scene.layers)
@@ -88,7 +95,7 @@ void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[BLOCK_CO
       if (!shown[s.block]) continue;
       cairo_save(cr);
       cairo_translate(cr, offset[s.block].x, offset[s.block].y);
-      draw_shape(cr, s);
+      draw_shape(cr, s, ink_as_alpha);
       cairo_restore(cr);
     }
 }
@@ -105,71 +112,59 @@ void set_png_font_options(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
-void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
-  bytes->append(reinterpret_cast<const char*>(data), length);
+// A PNG chunk: its length, type, data and the CRC of type and data.
+void put_chunk(std::string& out, const char* type, const unsigned char* data, std::size_t length) {
+  unsigned char head[8] = {static_cast<unsigned char>(length >> 24),
+                           static_cast<unsigned char>(length >> 16),
+                           static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+                           static_cast<unsigned char>(type[0]), static_cast<unsigned char>(type[1]),
+                           static_cast<unsigned char>(type[2]), static_cast<unsigned char>(type[3])};
+  std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+  if (length > 0) crc = libdeflate_crc32(crc, data, length);  // no data: a null pointer restarts it
+  out.append(reinterpret_cast<const char*>(head), 8);
+  out.append(reinterpret_cast<const char*>(data), length);
+  unsigned char tail[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                           static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+  out.append(reinterpret_cast<const char*>(tail), 4);
 }
 
-void flush_nothing(png_structp) {}
-
-// libpng reports its errors (memory running out) by a jump back into write_grey_png.
-[[noreturn]] void jump_back(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
-void ignore_warning(png_structp, png_const_charp) {}
-
-// A row of RGB24 pixels (0xXXRRGGBB, the top byte unused) as grey bytes; false when a
-// pixel is not grey. One pass without branches, which the compiler vectorises.
-bool grey_row(const unsigned char* pixels, int width, unsigned char* grey) {
-  const auto* row = reinterpret_cast<const std::uint32_t*>(pixels);
-  std::uint32_t other = 0;  // the bits where some pixel's red or green is not its blue
-  for (int x = 0; x < width; x++) {
-    std::uint32_t blue = row[x] & 0xff;
-    other |= (row[x] & 0xffffff) ^ (blue << 16 | blue << 8 | blue);
-    grey[x] = static_cast<unsigned char>(blue);
-  }
-  return other == 0;
-}
-
-// The image's rows into png as grey through a row of the image's width, the PNG's end
-// after them; false, and no end, at a row with a pixel that is not grey. Nothing here to
-// destroy: libpng's errors jump across it.
-bool write_grey_rows(png_structp png, cairo_surface_t* image, unsigned char* grey) {
-  int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-  int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* pixels = cairo_image_surface_get_data(image);
-  for (int y = 0; y < height; y++) {
-    if (!grey_row(pixels + static_cast<std::size_t>(y) * stride, width, grey)) return false;
-    png_write_row(png, grey);
-  }
-  png_write_end(png, nullptr);
-  return true;
-}
-
-// The image as an 8-bit grey PNG, a third of the bytes of RGB: everything the plate draws
-// is grey (R = G = B), text included. Unfiltered rows and zlib's run-length strategy: a
-// plate is mostly white runs and thin lines, which this packs to about half of what an RGB
-// PNG with every filter tried takes, in a tenth of the time. No time or text chunks: the
-// same pixels give the same bytes. False when a pixel is not grey or libpng fails.
+// The ink of an A8 image (0 none, 255 black) as an 8-bit grey PNG (255 white): unfiltered
+// rows, deflated fast (libdeflate's first level: a plate is mostly white runs and thin
+// lines, which it packs smaller than zlib's run-length strategy in a quarter of the time).
+// No time or text chunks: the same pixels give the same bytes. False when memory runs out.
 bool write_grey_png(cairo_surface_t* image, std::string& bytes) {
   cairo_surface_flush(image);
   int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-  bytes.reserve(static_cast<std::size_t>(width) * height / 12);  // about what a plate takes
-  std::vector<unsigned char> row(width);
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_back, ignore_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+  int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* ink = cairo_image_surface_get_data(image);
+  std::size_t row = static_cast<std::size_t>(width) + 1, raw_length = row * height;
+  // Written whole below: no need to fill them first (two sheets' worth of bytes).
+  auto raw = std::make_unique_for_overwrite<unsigned char[]>(raw_length);
+  for (int y = 0; y < height; y++) {
+    unsigned char* out = raw.get() + y * row;
+    const unsigned char* in = ink + static_cast<std::size_t>(y) * stride;
+    out[0] = 0;  // no filter
+    for (int x = 0; x < width; x++) out[x + 1] = static_cast<unsigned char>(255 - in[x]);
   }
-  png_set_write_fn(png, &bytes, append_png_bytes, flush_nothing);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_set_compression_strategy(png, Z_RLE);
-  png_write_info(png, info);
-  bool grey = write_grey_rows(png, image, row.data());
-  png_destroy_write_struct(&png, &info);
-  return grey;
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  if (!compressor) return false;
+  std::size_t bound = libdeflate_zlib_compress_bound(compressor, raw_length);
+  auto packed = std::make_unique_for_overwrite<unsigned char[]>(bound);
+  std::size_t length =
+      libdeflate_zlib_compress(compressor, raw.get(), raw_length, packed.get(), bound);
+  libdeflate_free_compressor(compressor);
+  if (length == 0) return false;
+  const unsigned char header[13] = {
+      static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
+      static_cast<unsigned char>(width >> 8),  static_cast<unsigned char>(width),
+      static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
+      static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+      8, 0, 0, 0, 0};  // 8-bit grey, deflate, no filter, not interlaced
+  bytes.assign("\x89PNG\r\n\x1a\n", 8);
+  put_chunk(bytes, "IHDR", header, sizeof header);
+  put_chunk(bytes, "IDAT", packed.get(), length);
+  put_chunk(bytes, "IEND", nullptr, 0);
+  return true;
 }
 
 // The pixels of a PNG in a mapping of their own, in huge pages where the system gives
@@ -210,7 +205,7 @@ std::string render_pdf(const plate_scene& scene) {
                                page.height_mm * points_per_mm);
     cairo_save(cr);
     cairo_scale(cr, points_per_mm, points_per_mm);
-    draw_scene(cr, scene, page.has_block, page.offset);
+    draw_scene(cr, scene, page.has_block, page.offset, false);
     cairo_restore(cr);
     cairo_show_page(cr);
   }
@@ -222,32 +217,28 @@ std::string render_pdf(const plate_scene& scene) {
   return status == CAIRO_STATUS_SUCCESS ? bytes : std::string();
 }
 
+// The sheet drawn as ink alone (an A8 image, a byte a pixel) on nothing, which is white:
+// black or grey over white and that much black ink over nothing come out alike.
 std::string render_png(const plate_scene& scene, int dpi) {
   double scale = dpi / 25.4;
   int width = static_cast<int>(std::ceil(scene.width_mm * scale));
   int height = static_cast<int>(std::ceil(scene.height_mm * scale));
-  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
   pixel_mapping mapping = map_pixels(static_cast<std::size_t>(stride) * height);
   if (!mapping.pixels) return std::string();
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      mapping.pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+      mapping.pixels, CAIRO_FORMAT_A8, width, height, stride);
   cairo_t* cr = cairo_create(surface);
   set_png_font_options(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
   cairo_scale(cr, scale, scale);
   bool shown[BLOCK_COUNT];
   std::fill(std::begin(shown), std::end(shown), true);
   const point offset[BLOCK_COUNT] = {};
-  draw_scene(cr, scene, shown, offset);
+  draw_scene(cr, scene, shown, offset, true);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   std::string bytes;
-  if (status == CAIRO_STATUS_SUCCESS && !write_grey_png(surface, bytes)) {
-    bytes.clear();  // in colour after all, as Cairo writes it
-    if (cairo_surface_write_to_png_stream(surface, append_bytes, &bytes) != CAIRO_STATUS_SUCCESS)
-      bytes.clear();
-  }
+  if (status != CAIRO_STATUS_SUCCESS || !write_grey_png(surface, bytes)) bytes.clear();
   cairo_surface_destroy(surface);
   munmap(mapping.start, mapping.length);
   return bytes;
