@@ -131,6 +131,7 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
       {with(london, {"-o", "london.pdf"}), "london.pdf", "%PDF-", {}},
       {with(london, {"-o", "london.png", "--dpi", "40"}), "london.png", "\x89PNG", {}},
       {with(london, {"-o", "london.json"}), "london.json", "{", {}},
+      {with(london, {"-o", "london.dxf"}), "london.dxf", "  0\nSECTION\n  2\nHEADER\n", {}},
       {{"--latitude", "40.7N", "--longitude", "74W", "--zone", "-5", "-o", "new-york.svg"},
        "new-york.svg",
        "<?xml",
@@ -177,14 +178,14 @@ TEST(Program, VersionAndHelp) {
 // The same options give the same bytes on every run (no dates, no addresses).
 TEST(Program, SameOptionsGiveTheSameBytes) {
   std::string dir = plate_temp_dir();
-  const char* files[] = {"dial.svg", "dial.pdf", "dial.png", "dial.json"};
+  const char* files[] = {"dial.svg", "dial.pdf", "dial.png", "dial.json", "dial.dxf"};
   std::vector<std::string> first;
   for (const char* file : files) {
     ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", file, "--dpi", "30"}), dir).status, 0);
     first.push_back(plate_read_file(dir + "/" + file));
   }
   sleep(1);  // a creation date would now differ
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < std::size(files); ++i) {
     ASSERT_EQ(run_in(PLATE_PROGRAM, with(london, {"-o", files[i], "--dpi", "30"}), dir).status, 0);
     EXPECT_EQ(plate_read_file(dir + "/" + files[i]), first[i]) << files[i];
   }
@@ -197,7 +198,7 @@ TEST(Program, SunPlateGivesTheSameBytesAndDefaultsToThisYear) {
   std::string dir = plate_temp_dir();
   std::vector<std::string> sun = with(london, {"--nodus-height", "30", "--date-lines", "zodiac",
                                                "--mean-time", "--eot-graph", "--year", "2030"});
-  for (const char* file : {"sun.svg", "sun.pdf", "sun.png", "sun.json"}) {
+  for (const char* file : {"sun.svg", "sun.pdf", "sun.png", "sun.json", "sun.dxf"}) {
     ASSERT_EQ(run_in(PLATE_PROGRAM, with(sun, {"-o", file, "--dpi", "30"}), dir).status, 0);
     std::string first = plate_read_file(dir + "/" + file);
     ASSERT_EQ(run_in(PLATE_PROGRAM, with(sun, {"-o", file, "--dpi", "30"}), dir).status, 0);
@@ -235,9 +236,11 @@ TEST(Program, ReplacesTheFileWholeKeepingItsMode) {
 
 TEST(Program, MissingFolderIsReportedWithTheSystemsReason) {
   std::string dir = plate_temp_dir();
-  plate_run run = run_in(PLATE_PROGRAM, with(london, {"-o", "missing/dial.svg"}), dir);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, prefix + "cannot write missing/dial.svg: No such file or directory\n");
+  for (const char* file : {"missing/dial.svg", "missing/dial.dxf"}) {
+    plate_run run = run_in(PLATE_PROGRAM, with(london, {"-o", file}), dir);
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err, prefix + "cannot write " + file + ": No such file or directory\n");
+  }
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
   std::system(("rm -rf " + dir).c_str());
 }

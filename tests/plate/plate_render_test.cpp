@@ -205,6 +205,29 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
   }
 }
 
+// The DXF's bytes where a reader of the file depends on them: numbers to four decimals,
+// never "-0.0000", y upward from the sheet's bottom; a text's non-ASCII characters as
+// \U+XXXX, and a doubled percent sign (which would start a control code) kept as text;
+// the end of file, without which LibreCAD waits on a dialog.
+TEST(Render, DxfNumbersAreFixedAndItsTextsAscii) {
+  plate_scene scene{};
+  scene.width_mm = 100;
+  scene.height_mm = 50;
+  std::string degree = "\xC2\xB0", minus = "\xE2\x88\x92";
+  shape text = text_shape("51.50" + degree + " N, " + minus + "2m 100%% x", {10, 20}, 3, ALIGN_LEFT);
+  scene.layers.push_back({"labels", {text, line_shape({-0.00004, 50.00004}, {1e6, 0.125}, 0.3)}});
+  std::string dxf = render_dxf(scene);
+  EXPECT_NE(dxf.find("\n  1\n51.50\\U+00B0 N, \\U+22122m 100%%%% x\n"), std::string::npos) << dxf;
+  EXPECT_NE(dxf.find("\n 10\n10.0000\n 20\n30.0000\n 30\n0.0000\n"), std::string::npos) << dxf;
+  EXPECT_NE(dxf.find("\n 10\n0.0000\n 20\n0.0000\n 30\n0.0000\n 11\n1000000.0000\n 21\n"
+                     "49.8750\n"),
+            std::string::npos)
+      << dxf;
+  EXPECT_EQ(dxf.find("-0.0000"), std::string::npos);
+  for (char c : dxf) ASSERT_TRUE(c > 0 && (c >= ' ' || c == '\n')) << static_cast<int>(c);
+  EXPECT_TRUE(dxf.ends_with("  0\nENDSEC\n  0\nEOF\n"));
+}
+
 TEST(Render, JsonHoldsTheSiteZoneAndGnomon) {
   std::vector<option_text> texts = london;
   texts.push_back({"dst", "both"});

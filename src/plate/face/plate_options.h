@@ -8,7 +8,7 @@
 
 namespace plate {
 
-enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON };
+enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON, FORMAT_DXF };
 enum plate_dst { DST_NONE, DST_SUMMER, DST_BOTH };
 enum plate_lines { LINES_HOURS, LINES_HALF, LINES_QUARTER };
 enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                         "a4, letter or a3, for the PDF (default a4)",
                         "a square grid of this pitch in mm over the plate",
                         "thickness of the gnomon in mm (default 0)",
-                        "the file to write: .svg, .pdf, .png or .json",
+                        "the file to write: .svg, .pdf, .png, .json or .dxf",
                         "resolution of a PNG in dots per inch (default 150)",
                         "year of the equation of time and the dates, 1900..2100 "
                         "(default: this year)",

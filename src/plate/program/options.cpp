@@ -119,13 +119,14 @@ std::string read_format(const std::string& path, plate_format& format) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     for (char c : path.substr(dot)) extension += static_cast<char>(std::tolower(c));
   static const std::vector<std::pair<const char*, plate_format>> formats = {
-      {".svg", FORMAT_SVG}, {".pdf", FORMAT_PDF}, {".png", FORMAT_PNG}, {".json", FORMAT_JSON}};
+      {".svg", FORMAT_SVG},   {".pdf", FORMAT_PDF}, {".png", FORMAT_PNG},
+      {".json", FORMAT_JSON}, {".dxf", FORMAT_DXF}};
   for (const auto& [name, kind] : formats)
     if (extension == name) {
       format = kind;
       return "";
     }
-  return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png or .json";
+  return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png, .json or .dxf";
 }
 
 bool given(const reading& r, const char* name) { return r.texts.count(name) != 0; }

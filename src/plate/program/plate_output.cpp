@@ -62,6 +62,9 @@ plate_output render_plate(const plate_options& options, sun_policy policy) {
     case FORMAT_SVG:
       out.bytes = render_svg(scene);
       break;
+    case FORMAT_DXF:
+      out.bytes = render_dxf(scene);
+      break;
     case FORMAT_JSON:
       out.bytes = render_json(scene, options);
       break;

@@ -42,6 +42,7 @@ constexpr format_info formats[] = {
     {FORMAT_PDF, "pdf", "application/pdf"},
     {FORMAT_PNG, "png", "image/png"},
     {FORMAT_JSON, "json", "application/json"},
+    {FORMAT_DXF, "dxf", "image/vnd.dxf"},
 };
 
 // Names the command line knows but that make no sense in a query: the path gives the

@@ -9,6 +9,8 @@
 namespace plate {
 
 std::string render_svg(const plate_scene& scene);
+// ASCII DXF release 12, in millimetres with y upward.
+std::string render_dxf(const plate_scene& scene);
 std::string render_json(const plate_scene& scene, const plate_options& options);
 // Cairo. An empty string when Cairo fails (it fails only when memory runs out).
 std::string render_pdf(const plate_scene& scene);

@@ -11,9 +11,9 @@ import urllib.parse
 import urllib.request
 
 PROGRAM = os.environ.get("PLATE_PROGRAM", "")
-FORMATS = ("svg", "pdf", "png", "json")
+FORMATS = ("svg", "pdf", "png", "json", "dxf")
 CONTENT_TYPES = {"svg": "image/svg+xml", "pdf": "application/pdf", "png": "image/png",
-                 "json": "application/json"}
+                 "json": "application/json", "dxf": "image/vnd.dxf"}
 ADDRESS_LINE = re.compile(r"^Dial designer at (http://127\.0\.0\.1:(\d+)/) \(Ctrl-C to stop\)$")
 
 

@@ -7,7 +7,7 @@ const form = document.getElementById('designer');
 const preview = document.getElementById('preview');
 const status_line = document.getElementById('status');
 const form_message = document.getElementById('form-message');
-const formats = ['svg', 'pdf', 'png', 'json'];
+const formats = ['svg', 'pdf', 'png', 'json', 'dxf'];
 
 let redraw_timer = 0;
 let redraw_request = null;  // the preview fetch in flight, aborted by a newer one
