@@ -222,6 +222,29 @@ TEST(Plane, HorizontalByNameIsTheHorizontalDial) {
   }
 }
 
+// An equatorial face's nodus: the solstices' shadows are circles h / tan 23.44 from the rod,
+// the equinox's at infinity (that sun only skims the face). A low nodus keeps them on the
+// plate without a word; a high one is told the largest that would.
+TEST(Plane, EquatorialNodusIsJudgedByTheSolsticesCircles) {
+  plate_scene low = make_plate(options_of(site({{"plane", "equatorial"}, {"nodus-height", "20"},
+                                                {"date-lines", "solstices"}})));
+  EXPECT_TRUE(low.warnings.empty()) << low.warnings.front();
+  plate_scene high = make_plate(options_of(site({{"plane", "equatorial"}, {"nodus-height", "60"},
+                                                 {"date-lines", "solstices"}})));
+  ASSERT_EQ(high.warnings.size(), 1u);
+  std::size_t at = high.warnings[0].find("(");
+  ASSERT_NE(at, std::string::npos) << high.warnings[0];
+  double largest = std::stod(high.warnings[0].substr(at + 1));
+  // The summer circle's noon point at that height falls 2 mm inside the band along the
+  // noon line, or less than a millimetre of height short of it (whole millimetres).
+  const plate_data& d = high.data;
+  double reach = std::hypot(d.meridian_to.x - d.meridian_from.x, d.meridian_to.y - d.meridian_from.y);
+  double radius = largest / tan_deg(23.44);
+  EXPECT_LE(radius, reach - 2 + 1e-9) << high.warnings[0];
+  EXPECT_GT(radius, reach - 2 - 1 / tan_deg(23.44)) << high.warnings[0];
+  EXPECT_NEAR(high.data.nodus_largest_mm, largest, 1e-9);
+}
+
 // Bearings as dial makers write them.
 TEST(Plane, FacingIsReadAsABearing) {
   struct {

@@ -180,8 +180,9 @@ bool reference_hour(double latitude_deg, const face_frame& face, double declinat
   double a = dot(noon - c3, face.normal), b = dot(six - c3, face.normal);
   // Square to the axis the face stands alike at every hour: noon stands for them.
   double peak = std::hypot(a, b) < 1e-12 ? 0 : std::atan2(b, a) / rad_per_deg;
+  // Above rounding: the equinox's sun only skims an equatorial face.
   if (altitude_sine(latitude_deg, peak, declination_deg) > 0 &&
-      dot(sun_vector(latitude_deg, peak, declination_deg), face.normal) > 0) {
+      dot(sun_vector(latitude_deg, peak, declination_deg), face.normal) > 1e-9) {
     *hour_angle_deg = peak;
     return true;
   }
@@ -191,7 +192,7 @@ bool reference_hour(double latitude_deg, const face_frame& face, double declinat
   for (double h = -180; h <= 180; h += 0.25) {
     vec3 s = sun_vector(latitude_deg, h, declination_deg);
     double facing = dot(s, face.normal);
-    if (s.z > 1e-9 && facing > 0 && (!found || facing > best)) {
+    if (s.z > 1e-9 && facing > 1e-9 && (!found || facing > best)) {
       found = true;
       best = facing;
       *hour_angle_deg = h;
