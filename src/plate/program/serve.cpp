@@ -49,7 +49,7 @@ constexpr std::int64_t request_deadline_ms = 10000;
 constexpr long deadline_check_period_ns = 250'000'000;
 constexpr int keep_alive_requests_max = 100;
 constexpr std::size_t body_bytes_max = 4096;
-constexpr int large_buffer_bytes = 256 * 1024;
+constexpr int large_buffer_bytes = 256 * 1024, heap_top_kept_bytes = 2 * 1024 * 1024;
 
 struct format_info {
   plate_format format;
@@ -425,6 +425,9 @@ void tune_malloc() {
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
   // Drawings run two at a time; a heap per thread would keep a high-water mark each.
   mallopt(M_ARENA_MAX, drawing_workers);
+  // Up to 2 MiB free at the top of a heap stays: handed back after every drawing, it was
+  // taken again by the next one, a dozen page faults a request.
+  mallopt(M_TRIM_THRESHOLD, heap_top_kept_bytes);
 }
 
 // Until SIGINT or SIGTERM (blocked in every thread, so taken only here), checking the
