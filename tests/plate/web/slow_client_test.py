@@ -122,8 +122,13 @@ class SlowClientTest(unittest.TestCase):
             self.assertEqual(status, 0, stderr)
         path = f"/plate.svg?{query_of(LONDON)}"
         with Server() as server:
-            # Once drawn first, so that the idle figures include what a drawing keeps.
-            self.assertEqual(server.get(path)[0], 200)
+            # Drawn first on both workers at once, so that the idle figures include what
+            # the drawings keep.
+            warm_up = [threading.Thread(target=server.get, args=(path,)) for _ in range(4)]
+            for thread in warm_up:
+                thread.start()
+            for thread in warm_up:
+                thread.join()
             idle_threads = proc_status(server.process.pid, "Threads")
             idle_kib = server.resident_kib()
             slow = SlowClients(server.port)
