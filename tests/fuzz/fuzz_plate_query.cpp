@@ -11,7 +11,7 @@
 // of an accepted plate's scene is finite: the sheet's size, the PDF's pages, every shape's
 // points, radius, stroke, grey, text size and turn, the dial's data. Every shape lies on
 // the sheet: 0 <= x <= width, 0 <= y <= height, give or take its stroke (a circle whole,
-// a text by its anchor). Both renderers give bytes.
+// a text by its anchor and its box). Both renderers give bytes.
 
 #include <cmath>
 #include <cstddef>
@@ -47,6 +47,11 @@ void check_shape(const plate::plate_scene& scene, const plate::shape& s) {
   for (const plate::point& p : s.points) {
     FUZZ_CHECK(finite(p));
     FUZZ_CHECK(on_sheet(scene, p, margin));
+  }
+  if (s.kind == plate::SHAPE_TEXT) {
+    FUZZ_CHECK(std::isfinite(s.box.x0) && std::isfinite(s.box.x1));
+    FUZZ_CHECK(on_sheet(scene, {s.box.x0, s.box.y0}, margin));
+    FUZZ_CHECK(on_sheet(scene, {s.box.x1, s.box.y1}, margin));
   }
 }
 
