@@ -260,16 +260,20 @@ std::string line_id(const face_layout& l, const hour_line& line) {
 void draw_outline(face_layout& l) {
   const sheet_box& p = l.plate;
   double b = l.band_mm;
+  // On a plate of a few millimetres the band of numbers fills it: no inner edge then.
+  bool inner_edge = 2 * b < l.o.size_mm;
   if (l.o.shape == PLATE_CIRCLE) {
     draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2, 0.5));
-    draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2 - b, 0.25));
+    if (inner_edge) draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2 - b, 0.25));
     return;
   }
   auto square = [](double x0, double y0, double x1, double y1) {
     return std::vector<point>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   };
   draw(l, "outline", polyline_shape(square(p.x0, p.y0, p.x1, p.y1), true, 0.5));
-  draw(l, "outline", polyline_shape(square(p.x0 + b, p.y0 + b, p.x1 - b, p.y1 - b), true, 0.25));
+  if (inner_edge)
+    draw(l, "outline",
+         polyline_shape(square(p.x0 + b, p.y0 + b, p.x1 - b, p.y1 - b), true, 0.25));
 }
 
 // With --mean-time a clock time's line is the nodus's figure of eight through the year.
