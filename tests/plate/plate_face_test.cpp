@@ -130,6 +130,21 @@ std::vector<std::string> faults_of(const plate_scene& scene, const plate_options
   for (const segment& s : strokes)
     if (!finite(s.a) || !finite(s.b) || !inside(s.a, sheet) || !inside(s.b, sheet))
       fault("stroke of " + s.of + " off the sheet or not finite");
+  // In the PDF every shape lies on the one page that carries its block.
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes) {
+      int pages = 0;
+      for (const pdf_page& page : scene.pdf.pages) {
+        if (!page.has_block[s.block]) continue;
+        ++pages;
+        sheet_box on_page{-page.offset[s.block].x, -page.offset[s.block].y,
+                          page.width_mm - page.offset[s.block].x,
+                          page.height_mm - page.offset[s.block].y};
+        for (const point& p : s.points)
+          if (!inside(p, on_page)) fault(l.name + " " + s.id + " '" + s.text + "' off its PDF page");
+      }
+      if (pages != 1) fault(l.name + " " + s.id + ": on " + std::to_string(pages) + " PDF pages");
+    }
   // Each hour line one straight piece from its origin to the band's inner edge.
   const plate_data& d = scene.data;
   if (!o.mean_time) {

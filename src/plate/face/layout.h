@@ -25,6 +25,7 @@ struct face_layout {
   bool beyond{};         // the root lies beyond the plate (or the style runs along the face)
   plate_data* data{};    // of this face: the scene's data, or its lower face's
   std::string id_prefix{};  // "" or "lower-", for the ids of the lower face's lines
+  sheet_block face_block{};  // BLOCK_PLATE, or BLOCK_LOWER_FACE for the lower face
   sheet_box plate{};  // the plate's square, or the circle's bounding square
   point centre{};
   double band_mm{};   // the band of numbers along the edge; the dial lies inside it

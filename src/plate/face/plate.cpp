@@ -63,6 +63,7 @@ void draw_grid(face_layout& l) {
       shape s = line_shape(a, b, 0.1);
       s.points = grid_pieces(l, a, b);
       s.gray = 0.55;
+      s.block = l.face_block;
       if (!s.points.empty()) grid.shapes.push_back(s);
     }
   }
@@ -221,6 +222,7 @@ sheet_box box_of_text(const shape& text) {
 }
 
 void draw(face_layout& l, const char* layer_name, shape s) {
+  if (s.block == BLOCK_PLATE) s.block = l.face_block;
   if (s.kind == SHAPE_TEXT)
     add_text_box(l.index, s.box);
   else
@@ -333,6 +335,7 @@ void lay_out_face(face_layout& l, const face_frame& frame, plate_data* data, dou
   l.beyond = root_beyond_plate(frame, l.style);
   l.data = data;
   l.id_prefix = id_prefix;
+  l.face_block = data == &l.scene.data ? BLOCK_PLATE : BLOCK_LOWER_FACE;
   l.plate = {sheet_margin_mm, top, sheet_margin_mm + s, top + s};
   l.centre = {sheet_margin_mm + s / 2, top + s / 2};
   find_lines(l);
@@ -395,6 +398,7 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
     l.block_bottom[BLOCK_LOWER_FACE] = l.plate.y1 + 2 * sheet_margin_mm;
   }
   l.data = &l.scene.data;
+  l.face_block = BLOCK_PLATE;
   place_notes(l);
   place_template(l);
   plan_pdf(l);

@@ -72,12 +72,16 @@ class BrowserTest(unittest.TestCase):
     def plate_requests(self):
         return self.driver.execute_script("return window.plate_requests")
 
-    def preview_line_box(self, line_id):
-        """The bounding box of a preview element in the drawing's millimetres, or None."""
+    def preview_line_box(self, line_id, shown_only=False):
+        """The bounding box of a preview element in the drawing's millimetres, or None;
+        with shown_only, None also while it takes no room on the screen. One script, so
+        that a redraw between two calls cannot leave a stale element behind."""
         return self.driver.execute_script(
             "const e = document.querySelector('#preview svg #' + arguments[0]);"
-            "if (!e) return null; const b = e.getBBox();"
-            "return [b.x, b.y, b.x + b.width, b.y + b.height];", line_id)
+            "if (!e) return null; const r = e.getBoundingClientRect();"
+            "if (arguments[1] && r.width == 0 && r.height == 0) return null;"
+            "const b = e.getBBox(); return [b.x, b.y, b.x + b.width, b.y + b.height];",
+            line_id, shown_only)
 
     def json_line_box(self, time):
         status, _, body = self.server.get("/plate.json?" + urllib.parse.urlencode(
@@ -91,12 +95,10 @@ class BrowserTest(unittest.TestCase):
         expected = self.json_line_box(time)
 
         def drawn_there():
-            box = self.preview_line_box(line_id)
+            box = self.preview_line_box(line_id, shown_only=True)
             return box and all(abs(a - b) < 0.01 for a, b in zip(box, expected))
-        self.wait_for(drawn_there, f"{line_id} at {expected} (drawn: "
+        self.wait_for(drawn_there, f"{line_id} shown at {expected} (drawn: "
                       f"{self.preview_line_box(line_id)})")
-        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, f"#preview #{line_id}")
-                        .is_displayed())
 
     def test_a_typed_site_is_drawn_with_its_one_oclock_line_where_the_json_puts_it(self):
         self.type_into("latitude", "40.71")
