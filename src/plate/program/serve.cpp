@@ -130,13 +130,14 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
 }  // namespace
 
 bool is_served_path(const std::string& path) {
-  return page_file(path) != nullptr || plate_path_format(path) != nullptr;
+  return page_file(path) != nullptr || plate_path_format(path) != nullptr || path == "/places";
 }
 
 http_answer answer_get(const std::string& path, const std::vector<option_text>& query) {
   if (const web_file* file = page_file(path))
     return {200, page_content_type(file->name), "", std::string(file->bytes), {}};
   if (const format_info* format = plate_path_format(path)) return answer_plate(*format, query);
+  if (path == "/places") return answer_places(query);
   return refused(404, "no such page: " + path);
 }
 
