@@ -4,9 +4,8 @@
 // reads one; as the server does, the year goes first (2026 here, so that a run repeats)
 // and the format last. Accepted options go to make_plate and the SVG and JSON
 // renderers; Cairo's PNG and PDF are left out: they draw what the scene holds, and a
-// 2000 mm PNG at 600 dpi would take a second a run. Figures of eight are drawn for whole
-// hours only: each is 365 instants of the sun, and quarter hours (four times as many, the
-// same code) take some 6 s a run under the sanitizers, past libFuzzer's time limit.
+// 2000 mm PNG at 600 dpi would take a second a run. The costliest plates (figures of
+// eight for quarter hours on a 2000 mm plate with a 1 mm grid) take up to 2 s a run here.
 //
 // Invariants: no crash and no hang; a refusal is a message naming an option. Every number
 // of an accepted plate's scene is finite: the sheet's size, the PDF's pages, every shape's
@@ -94,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read.error.starts_with("--") || read.error.starts_with("-o: "));
     return 0;
   }
-  if (read.options.mean_time) read.options.lines = plate::LINES_HOURS;
   plate::plate_scene scene = plate::make_plate(read.options);
   check_scene(scene);
   FUZZ_CHECK(!plate::render_svg(scene).empty());
