@@ -152,13 +152,15 @@ void draw_meridian(face_layout& l) {
   for (double x : half > 0 ? std::vector<double>{l.foot.x - half, l.foot.x + half}
                            : std::vector<double>{l.foot.x})
     draw(l, "meridian", line_shape({x, l.foot.y}, {x, d.meridian_to.y}, 0.45));
-  // The gnomon's foot: a ring, or the footprint of a gnomon of some thickness.
+  // The gnomon's foot: a ring, or the footprint of a gnomon of some thickness, cut where
+  // the meridian ends (a gnomon grown to reach a high nodus may run past the plate).
+  double far_end = std::max(l.foot.y - d.gnomon_base_mm, d.meridian_to.y);
   if (half > 0)
     draw(l, "meridian",
          polyline_shape({{l.foot.x - half, l.foot.y},
                          {l.foot.x + half, l.foot.y},
-                         {l.foot.x + half, l.foot.y - d.gnomon_base_mm},
-                         {l.foot.x - half, l.foot.y - d.gnomon_base_mm}},
+                         {l.foot.x + half, far_end},
+                         {l.foot.x - half, far_end}},
                         true, 0.25));
   else
     draw(l, "meridian", circle_shape(l.foot, 1.2, 0.3));
