@@ -1,5 +1,6 @@
 #include "plate/program/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -466,7 +467,47 @@ std::string read_nodus(const reading& r, plate_options& o) {
   return "";
 }
 
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A '%' without two hexadecimal digits after it stays as it is, as browsers leave it.
+std::string decode_query_text(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int high = text[i] == '%' && i + 2 < text.size() ? hex_digit_value(text[i + 1]) : -1;
+    int low = high >= 0 ? hex_digit_value(text[i + 2]) : -1;
+    if (low >= 0) {
+      decoded += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      decoded += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return decoded;
+}
+
 }  // namespace
+
+std::vector<option_text> read_query_texts(std::string_view query) {
+  std::vector<option_text> texts;
+  while (!query.empty()) {
+    std::size_t end = std::min(query.find('&'), query.size());
+    std::string_view pair = query.substr(0, end);
+    query.remove_prefix(std::min(end + 1, query.size()));
+    if (pair.empty()) continue;
+    std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos)
+      texts.push_back({decode_query_text(pair), ""});
+    else
+      texts.push_back({decode_query_text(pair.substr(0, equals)),
+                       decode_query_text(pair.substr(equals + 1))});
+  }
+  return texts;
+}
 
 options_result read_plate_options(const std::vector<option_text>& texts) {
   static const char* const known[] = {"latitude", "longitude",        "zone",   "meridian", "dst",

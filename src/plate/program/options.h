@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,5 +22,10 @@ struct options_result {
 // Reads the options. latitude and longitude are required; output (the -o file) is not,
 // but when given its extension sets the format. Later texts of the same name win.
 options_result read_plate_options(const std::vector<option_text>& texts);
+
+// The texts of a URL's query ("latitude=51.5&longitude=0.12W&dst="), in order: pairs
+// separated by '&', the name up to the first '=', each %XX-decoded with '+' as a space (as
+// forms encode them). A name without '=' has the text ""; empty pairs are skipped.
+std::vector<option_text> read_query_texts(std::string_view query);
 
 }  // namespace plate

@@ -1,15 +1,26 @@
 #include "plate/program/serve.h"
 
-#include <httplib.h>
 #include <malloc.h>
-#include <pthread.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <semaphore>
+#include <deque>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -21,14 +32,23 @@ namespace plate {
 
 namespace {
 
-// Connections served at once, and accepted ones waiting for a worker; past that the
-// server stops accepting and new connections wait in the system's backlog.
-constexpr int worker_count = 8;
-constexpr int waiting_connections_max = 24;
-// Drawings at once: each is pure computation, and a PNG holds its whole image in memory.
-constexpr int drawings_at_once = 2;
-constexpr time_t read_timeout_s = 5, write_timeout_s = 10, keep_alive_timeout_s = 2;
-constexpr std::size_t keep_alive_requests_max = 100, body_bytes_max = 4096;
+// Polling threads: each watches any number of connections, so that a slow client holds a
+// few kilobytes of buffer rather than a thread. A connection past either cap is closed as
+// soon as it is accepted.
+constexpr unsigned polling_threads = 2;
+constexpr unsigned connections_max = 512, connections_per_address_max = 16;
+// Drawings at once, one per worker: each is pure computation, and a PNG holds its whole
+// image in memory. A request for a plate waits for a worker with its connection suspended.
+constexpr int drawing_workers = 2;
+// Silence allowed while a connection's first request arrives, after an answer on a
+// kept-alive connection (until its next request is in), and while an answer is written.
+constexpr unsigned read_timeout_s = 5, keep_alive_timeout_s = 2, write_timeout_s = 10;
+// The whole request (line, headers, any body) from the connection's opening or the end of
+// its previous answer: a client that sends a byte before each silence ends is cut off here.
+constexpr std::int64_t request_deadline_ms = 10000;
+constexpr long deadline_check_period_ns = 250'000'000;
+constexpr int keep_alive_requests_max = 100;
+constexpr std::size_t body_bytes_max = 4096;
 constexpr int large_buffer_bytes = 256 * 1024;
 
 struct format_info {
@@ -48,15 +68,6 @@ constexpr format_info formats[] = {
 // format, and the server's own options are not the plate's.
 constexpr const char* not_query_options[] = {"output", "o", "serve", "port", "host",
                                              "help", "version"};
-
-std::counting_semaphore<drawings_at_once> drawing_slots(drawings_at_once);
-
-struct drawing_slot {
-  drawing_slot() { drawing_slots.acquire(); }
-  ~drawing_slot() { drawing_slots.release(); }
-  drawing_slot(const drawing_slot&) = delete;
-  drawing_slot& operator=(const drawing_slot&) = delete;
-};
 
 const char* page_content_type(std::string_view name) {
   if (name.ends_with(".html")) return "text/html; charset=utf-8";
@@ -117,11 +128,7 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
   options_result read = read_plate_options(texts);
   if (read.error.empty()) read.error = served_limit_message(read.options);
   if (!read.error.empty()) return refused(400, read.error);
-  plate_output out;
-  {
-    drawing_slot slot;
-    out = render_plate(read.options);
-  }
+  plate_output out = render_plate(read.options);
   if (!out.error.empty()) return refused(500, out.error);
   return {200, format.content_type, download_name(read.options, format.extension),
           std::move(out.bytes), std::move(out.warnings)};
@@ -143,86 +150,270 @@ http_answer answer_get(const std::string& path, const std::vector<option_text>& 
 
 namespace {
 
-// ---- the server ------------------------------------------------------------------------
+// ---- the server: GNU libmicrohttpd ---------------------------------------------------
 
-void send(httplib::Response& response, const http_answer& answer) {
-  response.status = answer.status;
-  if (!answer.file_name.empty())
-    response.set_header("Content-Disposition",
-                        "attachment; filename=\"" + answer.file_name + "\"");
-  for (const std::string& warning : answer.warnings) response.set_header("X-Plate-Warning", warning);
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(answer.body, answer.content_type);
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void answer_get_request(const httplib::Request& request, httplib::Response& response) {
-  std::vector<option_text> query;
-  for (const auto& [name, text] : request.params) query.push_back({name, text});
-  send(response, answer_get(request.path, query));
-}
-
-// Before httplib reads a body or routes: an address too long, or a method other than GET
-// and HEAD. The connection then closes, so that an unread body is never taken for the
-// next request.
-httplib::Server::HandlerResponse check_request(const httplib::Request& request,
-                                               httplib::Response& response) {
+// One per connection, from libmicrohttpd's notice that it opened to the notice that it
+// closed. Only the polling thread that owns the connection changes it, except while a
+// drawing worker has its request: the connection is suspended then.
+struct connection_record {
+  int socket = -1;
+  // When the request now arriving must be in (steady clock); 0 while none is arriving.
+  std::atomic<std::int64_t> request_due_ms = 0;
+  bool shut_down = false;  // past its deadline; under the server's connections_lock
+  int requests = 0;
+  std::string target;  // the request's path and query as sent
+  std::string path;    // decoded
+  std::size_t body_bytes = 0;
+  bool with_worker = false;  // handed to a drawing worker
+  bool drawn = false;        // the worker has put its answer here
   http_answer answer;
-  if (request.target.size() > served_target_bytes_max) {
-    answer = refused(414, "the address is longer than 4096 bytes");
-  } else if (request.method == "GET" || request.method == "HEAD") {
-    return httplib::Server::HandlerResponse::Unhandled;
-  } else if (!is_served_path(request.path)) {
-    answer = answer_get(request.path, {});
-  } else {
-    response.set_header("Allow", "GET, HEAD");
-    answer = refused(405, request.method + " " + request.path + ": only GET and HEAD");
-  }
-  response.set_header("Connection", "close");
-  send(response, answer);
-  return httplib::Server::HandlerResponse::Handled;
-}
-
-// httplib's own pool queues every accepted connection; this one makes the accepting
-// thread wait while too many are queued, so that the work at once stays bounded.
-struct bounded_pool : httplib::TaskQueue {
-  httplib::ThreadPool pool{worker_count};
-  std::counting_semaphore<> places{worker_count + waiting_connections_max};
-
-  void enqueue(std::function<void()> job) override {
-    places.acquire();
-    pool.enqueue([this, job = std::move(job)] {
-      job();
-      places.release();
-    });
-  }
-  void shutdown() override { pool.shutdown(); }
 };
 
-// httplib's default also sets SO_REUSEPORT, with which a second server on the same port
-// would share it silently instead of failing.
-void reuse_address_only(socket_t socket) {
+struct server_state {
+  std::mutex connections_lock;
+  std::set<connection_record*> connections;
+  std::mutex jobs_lock;
+  std::condition_variable job_waiting;
+  std::deque<std::pair<MHD_Connection*, connection_record*>> jobs;  // oldest first
+  bool stopping = false;
+};
+
+connection_record& record_of(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return *static_cast<connection_record*>(info->socket_context);
+}
+
+std::string_view query_of(const std::string& target) {
+  std::size_t question = target.find('?');
+  return question == std::string::npos ? "" : std::string_view(target).substr(question + 1);
+}
+
+void delete_body(void* body) { delete static_cast<std::string*>(body); }
+
+// Queues the answer; closing: the connection closes after it (a refusal may leave a body
+// unread, which must not be taken for the next request).
+MHD_Result queue_answer(MHD_Connection* connection, connection_record& record,
+                        http_answer answer, bool closing) {
+  auto* body = new std::string(std::move(answer.body));
+  MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+      body->size(), body->data(), delete_body, body);
+  if (response == nullptr) {
+    delete body;
+    return MHD_NO;
+  }
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  if (!answer.file_name.empty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION,
+                            ("attachment; filename=\"" + answer.file_name + "\"").c_str());
+  for (const std::string& warning : answer.warnings)
+    MHD_add_response_header(response, "X-Plate-Warning", warning.c_str());
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  if (answer.status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+  if (closing || record.requests >= keep_alive_requests_max)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  record.request_due_ms = 0;
+  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, write_timeout_s);
+  MHD_Result queued = MHD_queue_response(connection, answer.status, response);
+  MHD_destroy_response(response);
+  return queued;
+}
+
+// The head is in: what is refused before a body is read.
+MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
+                         const std::string& method) {
+  ++record.requests;
+  if (record.target.size() > served_target_bytes_max)
+    return queue_answer(connection, record, refused(414, "the address is longer than 4096 bytes"),
+                        true);
+  if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD) {
+    bool served = is_served_path(record.path);
+    http_answer answer = served ? refused(405, method + " " + record.path + ": only GET and HEAD")
+                                : answer_get(record.path, {});
+    return queue_answer(connection, record, answer, true);
+  }
+  const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                   MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (length != nullptr && std::strtoull(length, nullptr, 10) > body_bytes_max)
+    return queue_answer(connection, record, refused(413, "the body is longer than 4096 bytes"),
+                        true);
+  return MHD_YES;
+}
+
+// A plate is drawn by a worker, never by a polling thread: the connection waits suspended.
+MHD_Result hand_to_worker(server_state& server, MHD_Connection* connection,
+                          connection_record& record) {
+  record.request_due_ms = 0;
+  record.with_worker = true;
+  std::lock_guard lock(server.jobs_lock);
+  if (server.stopping) return MHD_NO;
+  MHD_suspend_connection(connection);
+  server.jobs.emplace_back(connection, &record);
+  server.job_waiting.notify_one();
+  return MHD_YES;
+}
+
+// libmicrohttpd's access handler: called when the head is in, once for each piece of a
+// body, then once more with none; again after a worker resumes the connection.
+MHD_Result handle_request(void* server, MHD_Connection* connection, const char* url,
+                          const char* method, const char* /*version*/,
+                          const char* /*upload_data*/, std::size_t* upload_data_size,
+                          void** request_context) {
+  connection_record& record = record_of(connection);
+  if (*request_context == nullptr) {
+    *request_context = &record;
+    record.path = url;
+    return begin_request(connection, record, method);
+  }
+  if (*upload_data_size > 0) {  // no answer can be queued amid a body: too long, it closes
+    record.body_bytes += *upload_data_size;
+    *upload_data_size = 0;
+    return record.body_bytes <= body_bytes_max ? MHD_YES : MHD_NO;
+  }
+  if (record.with_worker)  // resumed; no answer when the server is stopping
+    return record.drawn ? queue_answer(connection, record, std::move(record.answer), false)
+                        : MHD_NO;
+  if (plate_path_format(record.path) == nullptr && record.path != "/places")
+    return queue_answer(connection, record, answer_get(record.path, {}), false);
+  // A plate, or the places that match (some 150 ms of libgeonames' search): a worker's.
+  return hand_to_worker(*static_cast<server_state*>(server), connection, record);
+}
+
+// The raw path and query of each request, before libmicrohttpd splits and decodes it: the
+// query is read as the command line's options are, in order.
+void* note_target(void* /*server*/, const char* uri, MHD_Connection* connection) {
+  record_of(connection).target = uri;
+  return nullptr;
+}
+
+void note_request_done(void* /*server*/, MHD_Connection* connection, void** request_context,
+                       MHD_RequestTerminationCode how) {
+  auto* record = static_cast<connection_record*>(*request_context);
+  *request_context = nullptr;
+  if (record == nullptr) return;
+  record->target.clear();
+  record->body_bytes = 0;
+  record->with_worker = record->drawn = false;
+  record->answer = {};
+  if (how != MHD_REQUEST_TERMINATED_COMPLETED_OK) return;  // the connection closes
+  record->request_due_ms = now_ms() + request_deadline_ms;
+  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, keep_alive_timeout_s);
+}
+
+void note_connection(void* server_state_ptr, MHD_Connection* connection, void** socket_context,
+                     MHD_ConnectionNotificationCode code) {
+  server_state& server = *static_cast<server_state*>(server_state_ptr);
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    auto* record = static_cast<connection_record*>(*socket_context);
+    {
+      std::lock_guard lock(server.connections_lock);
+      server.connections.erase(record);
+    }
+    delete record;
+    return;
+  }
+  auto* record = new connection_record;
+  record->socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+  record->request_due_ms = now_ms() + request_deadline_ms;
+  // Without this, an answer whose headers and body leave in separate writes would wait for
+  // the client's delayed acknowledgement (40 ms) on a kept-alive connection.
   int yes = 1;
-  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  setsockopt(record->socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  *socket_context = record;
+  std::lock_guard lock(server.connections_lock);
+  server.connections.insert(record);
 }
 
-void set_up(httplib::Server& server) {
-  server.set_socket_options(reuse_address_only);
-  // The headers and the body leave in separate writes: without this, a kept-alive
-  // connection waits for the client's delayed acknowledgement (40 ms) on every answer.
-  server.set_tcp_nodelay(true);
-  server.new_task_queue = [] { return new bounded_pool; };
-  server.set_read_timeout(read_timeout_s);
-  server.set_write_timeout(write_timeout_s);
-  server.set_keep_alive_timeout(keep_alive_timeout_s);
-  server.set_keep_alive_max_count(keep_alive_requests_max);
-  server.set_payload_max_length(body_bytes_max);
-  server.set_pre_routing_handler(check_request);
-  server.Get(".*", answer_get_request);
+// A drawing worker: answers the plates (and the place box's searches) in the order they
+// were asked for, each on its suspended connection; once the server stops, hands the rest
+// back unanswered.
+void draw_plates(server_state& server) {
+  std::unique_lock lock(server.jobs_lock);
+  for (;;) {
+    while (!server.stopping && server.jobs.empty()) server.job_waiting.wait(lock);
+    if (server.jobs.empty()) return;
+    auto [connection, record] = server.jobs.front();
+    server.jobs.pop_front();
+    bool stopping = server.stopping;
+    lock.unlock();
+    if (!stopping) {
+      record->answer = answer_get(record->path, read_query_texts(query_of(record->target)));
+      record->drawn = true;
+    }
+    MHD_resume_connection(connection);
+    lock.lock();
+  }
 }
 
-int bind_port(httplib::Server& server, const serve_options& options) {
-  if (options.port == 0) return server.bind_to_any_port(options.host);
-  return server.bind_to_port(options.host, options.port) ? options.port : -1;
+// Shuts down the socket of every connection whose request is overdue; libmicrohttpd then
+// reads its end and closes it. The lock keeps each record, and so its socket, from closing
+// meanwhile: libmicrohttpd tells of a closed connection before it closes the socket,
+// whose number the next connection may take.
+void shut_overdue_requests(server_state& server) {
+  std::int64_t now = now_ms();
+  std::lock_guard lock(server.connections_lock);
+  for (connection_record* record : server.connections) {
+    std::int64_t due = record->request_due_ms;
+    if (due != 0 && now >= due && !record->shut_down) {
+      shutdown(record->socket, SHUT_RDWR);
+      record->shut_down = true;
+    }
+  }
+}
+
+// The listening socket, or -1 with errno (0 when the host has no address). Made here
+// rather than by libmicrohttpd for SO_REUSEADDR without SO_REUSEPORT (a second server on
+// the port fails rather than sharing it) and for the system's reason when it fails.
+int listen_on(const serve_options& options) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* addresses = nullptr;
+  if (getaddrinfo(options.host.c_str(), std::to_string(options.port).c_str(), &hints,
+                  &addresses) != 0) {
+    errno = 0;
+    return -1;
+  }
+  int listening = -1, error = 0;
+  for (addrinfo* a = addresses; a != nullptr && listening < 0; a = a->ai_next) {
+    int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    int yes = 1;
+    if (s >= 0 && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+        bind(s, a->ai_addr, a->ai_addrlen) == 0 && listen(s, SOMAXCONN) == 0) {
+      listening = s;
+    } else {
+      error = errno;
+      if (s >= 0) close(s);
+    }
+  }
+  freeaddrinfo(addresses);
+  errno = error;
+  return listening;
+}
+
+int bound_port(int socket) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+MHD_Daemon* start_daemon(server_state& server, int listening) {
+  return MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+      handle_request, &server, MHD_OPTION_LISTEN_SOCKET, listening,
+      MHD_OPTION_THREAD_POOL_SIZE, polling_threads, MHD_OPTION_CONNECTION_LIMIT, connections_max,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, connections_per_address_max,
+      MHD_OPTION_CONNECTION_TIMEOUT, read_timeout_s, MHD_OPTION_NOTIFY_CONNECTION,
+      note_connection, &server, MHD_OPTION_NOTIFY_COMPLETED, note_request_done, &server,
+      MHD_OPTION_URI_LOG_CALLBACK, note_target, &server, MHD_OPTION_END);
 }
 
 std::string address_text(const std::string& host, int port) {
@@ -232,29 +423,36 @@ std::string address_text(const std::string& host, int port) {
 
 void tune_malloc() {
   // A drawing's large buffers (a PNG's pixels) go back to the system when freed, rather
-  // than staying in whichever worker thread's heap drew them: a fixed threshold stops
-  // malloc from raising it after the first such free.
+  // than staying in whichever thread's heap drew them: a fixed threshold stops malloc
+  // from raising it after the first such free.
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
-  // Drawings run two at a time; a heap per worker thread would keep eight high-water marks.
-  mallopt(M_ARENA_MAX, drawings_at_once);
+  // Drawings run two at a time; a heap per thread would keep a high-water mark each.
+  mallopt(M_ARENA_MAX, drawing_workers);
 }
 
-// Serves on the listening thread while this one waits for SIGINT or SIGTERM (blocked in
-// every thread, so taken only here). Returns whether it stopped for a signal.
-bool listen_until_signal(httplib::Server& server, const sigset_t& stop_signals) {
-  std::atomic<bool> listening_failed = false;
-  pthread_t waiting_thread = pthread_self();
-  std::thread listener([&] {
-    if (!server.listen_after_bind()) {
-      listening_failed = true;
-      pthread_kill(waiting_thread, SIGTERM);
-    }
-  });
-  int signal = 0;
-  sigwait(&stop_signals, &signal);
-  server.stop();
-  listener.join();
-  return !listening_failed;
+// Until SIGINT or SIGTERM (blocked in every thread, so taken only here), checking the
+// requests' deadlines between waits.
+void serve_until_signal(server_state& server, const sigset_t& stop_signals) {
+  timespec period{0, deadline_check_period_ns};
+  while (sigtimedwait(&stop_signals, nullptr, &period) < 0) shut_overdue_requests(server);
+}
+
+// Waiting plates are handed back unanswered, and libmicrohttpd stops only when no
+// connection is suspended.
+void stop(MHD_Daemon* daemon, server_state& server, std::vector<std::thread>& workers) {
+  {
+    std::lock_guard lock(server.jobs_lock);
+    server.stopping = true;
+  }
+  server.job_waiting.notify_all();
+  for (std::thread& worker : workers) worker.join();
+  MHD_stop_daemon(daemon);
+}
+
+void report_failure(const serve_options& options, const char* what, int error) {
+  std::fprintf(stderr, "umbrastellacorn-plate: --serve: %s %s port %d: %s\n", what,
+               options.host.c_str(), options.port,
+               error ? std::strerror(error) : "no such address");
 }
 
 }  // namespace
@@ -268,22 +466,23 @@ int serve_designer(const serve_options& options) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, &old_mask);
 
-  httplib::Server server;
-  set_up(server);
-  int port = bind_port(server, options);
-  if (port < 0) {
-    int error = errno;
-    std::fprintf(stderr, "umbrastellacorn-plate: --serve: cannot listen on %s port %d: %s\n",
-                 options.host.c_str(), options.port,
-                 error ? std::strerror(error) : "no such address");
+  int listening = listen_on(options);
+  server_state server;
+  MHD_Daemon* daemon = listening < 0 ? nullptr : start_daemon(server, listening);
+  if (daemon == nullptr) {
+    report_failure(options, listening < 0 ? "cannot listen on" : "cannot serve on", errno);
+    if (listening >= 0) close(listening);
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return 1;
   }
-  std::printf("Dial designer at %s (Ctrl-C to stop)\n", address_text(options.host, port).c_str());
+  std::vector<std::thread> workers;
+  for (int i = 0; i < drawing_workers; ++i) workers.emplace_back(draw_plates, std::ref(server));
+  std::printf("Dial designer at %s (Ctrl-C to stop)\n",
+              address_text(options.host, bound_port(listening)).c_str());
   std::fflush(stdout);
-  if (listen_until_signal(server, stop_signals)) return 0;
-  std::fprintf(stderr, "umbrastellacorn-plate: --serve: the server stopped listening\n");
-  return 1;
+  serve_until_signal(server, stop_signals);
+  stop(daemon, server, workers);
+  return 0;
 }
 
 }  // namespace plate
