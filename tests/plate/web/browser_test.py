@@ -204,6 +204,29 @@ class BrowserTest(unittest.TestCase):
         self.type_into("latitude", "34")
         self.assertNotIn("place", dict(self.link_pairs("svg")))
 
+    def test_my_location_fills_the_site_and_the_browsers_time_zone(self):
+        origin = self.server.url.rstrip("/")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions",
+                                    {"origin": origin, "permissions": ["geolocation"]})
+        self.driver.execute_cdp_cmd("Emulation.setGeolocationOverride",
+                                    {"latitude": -31.55532, "longitude": 159.0821, "accuracy": 50})
+        # A name that the browser's ICU and the zone files both hold as it is (ICU gives
+        # Kathmandu as "Asia/Katmandu", which the zone files hold as a link).
+        self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride",
+                                    {"timezoneId": "Australia/Lord_Howe"})
+        try:
+            self.find("use-location").click()
+            self.wait_for(lambda: dict(self.link_pairs("svg")).get("tz") == "Australia/Lord_Howe",
+                          "the browser's zone in the links")
+            pairs = dict(self.link_pairs("svg"))
+            self.assertEqual((pairs["latitude"], pairs["longitude"]), ("31.5553S", "159.0821E"))
+            self.assertNotIn("place", pairs)
+            note = "Australia/Lord_Howe: UTC+10:30, meridian 157.50\u00b0 E"
+            self.wait_for(lambda: note in self.preview_notes(), f"the note {note!r}")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearGeolocationOverride", {})
+            self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": ""})
+
     def test_each_download_link_gives_the_command_lines_file(self):
         self.type_into("latitude", "33.87")
         self.choose("latitude-hemisphere", "S")
