@@ -13,6 +13,7 @@ expected_files() {
     echo bin/umbrastellacorn
     echo bin/umbrastellacorn-plate
     echo share/doc/umbrastellacorn/README.md
+    echo share/doc/umbrastellacorn/copyright
     echo share/man/man1/umbrastellacorn.1
     echo share/man/man1/umbrastellacorn-plate.1
   } | LC_ALL=C sort

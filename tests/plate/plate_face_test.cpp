@@ -193,8 +193,10 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
                                     {"size", std::to_string(size)},
                                     {"lines", lines[index % 3]},
                                     {"year", "2026"}};
+  // Both rings from a zone's summer time: a whole hour, or half an hour at Lord Howe
+  // Island, whose summer numbers stand on the half-hour lines.
   if (variant == 1) {
-    texts.push_back({"dst", "both"});
+    texts.push_back({"tz", latitude % 2 ? "Europe/London" : "Australia/Lord_Howe"});
     texts.push_back({"numerals", "roman"});
     texts.push_back({"gnomon-thickness", std::to_string(size / 40)});
   }
@@ -202,7 +204,8 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
     texts.push_back({"date-lines", "zodiac"});
     texts.push_back({"mean-time", ""});
     texts.push_back({"eot-graph", ""});
-    texts.push_back({"dst", "both"});
+    // Figures of eight split on a zone's changeover days, or on standard time all year.
+    texts.push_back(latitude % 2 ? option_text{"tz", "America/Santiago"} : option_text{"dst", "both"});
     // Beyond the polar circles no height is chosen for the nodus.
     if (std::abs(latitude) >= 66) texts.push_back({"nodus-height", std::to_string(size / 12)});
   }
@@ -210,8 +213,8 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
 }
 
 // Latitudes -89 to 89 in steps of a degree, both shapes, sizes 100 and 300, hours, half
-// and quarter hours in turn; plain, with both times, roman numbers and a thick gnomon, and
-// with the sun's date lines, figures of eight and graph.
+// and quarter hours in turn; plain, with a zone's summer time on both rings, roman numbers
+// and a thick gnomon, and with the sun's date lines, figures of eight and graph.
 TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
   auto start = std::chrono::steady_clock::now();
   const year_almanac almanac = make_year_almanac(2026);

@@ -97,6 +97,19 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
        "--style-height"},
       {with(london, {"--plane", "equatorial", "--gnomon-thickness", "3", "-o", "dial.svg"}),
        "--gnomon-thickness"},
+      // Places and zones by name; --list-places is a mode of its own.
+      {{"--place", "Xyzzyville", "-o", "dial.svg"}, "--place"},
+      {{"--place", "Paris, Xyzzy", "-o", "dial.svg"}, "--place"},
+      {{"--place", "London", "--tz", "Mars/Olympus_Mons", "-o", "dial.svg"}, "--tz"},
+      {with(london, {"--tz", "Europe/London", "-o", "dial.svg"}), "--tz"},
+      {{"--latitude", "51.5", "--longitude", "0", "--tz", "Europe/London", "--meridian", "0",
+        "-o", "dial.svg"},
+       "--tz"},
+      {{"--place", "Quito", "-o", "dial.svg"}, "--place"},  // on the equator
+      {{"--list-places", "Xyzzyville"}, "--list-places"},
+      {{"--list-places", "London", "--latitude", "5"}, "--latitude"},
+      {{"--list-places", "London", "-o", "dial.svg"}, "--output"},
+      {{"--list-places", "London", "--serve"}, "--serve"},
       // A north wall: the winter-solstice sun never reaches it, so no nodus is chosen.
       {with(london, {"--plane", "vertical", "--facing", "N", "--date-lines", "solstices", "-o",
                      "dial.svg"}),
@@ -145,6 +158,13 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
        "{",
        {"crowd", "no room", "meridian"}},
       {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {"does not fit"}},
+      // The other places a name matches, before the plate's own warnings.
+      {{"--place", "London", "--size", "400", "-o", "london-place.pdf"},
+       "london-place.pdf",
+       "%PDF-",
+       {"London (Canada)", "does not fit"}},
+      {{"--place", "London, GB", "-o", "london-gb.svg"}, "london-gb.svg", "<?xml", {"Londonderry"}},
+      {{"--place", "Tromso", "-o", "tromso.svg"}, "tromso.svg", "<?xml", {}},
   };
   std::string dir = plate_temp_dir();
   for (const auto& c : cases) {
@@ -161,6 +181,38 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// What the "Done when" of places asks: a town's name alone gives a mean-time dial with
+// both rings and the year's changeover dates in its notes.
+TEST(Program, APlaceAloneGivesTheSiteTheZoneAndItsSummerTime) {
+  std::string dir = plate_temp_dir();
+  plate_run run = run_in(PLATE_PROGRAM,
+                         {"--place", "Paris, France", "--mean-time", "--year", "2026", "-o",
+                          "paris.json"},
+                         dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string json = plate_read_file(dir + "/paris.json");
+  for (const char* part :
+       {"\"name\": \"Paris\"", "\"tz\": \"Europe/Paris\"", "\"dst\": \"both\"",
+        "\"from\": \"2026-03-29\"", "\"to\": \"2026-10-25\"", "\"summer_label\": \"14\"",
+        "\"text\": \"summer time 29 Mar to 25 Oct (+1 h)\"", "\"text\": \"Paris, France\""})
+    EXPECT_NE(json.find(part), std::string::npos) << part;
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// --list-places: every match, the most populous first, in the options' own forms.
+TEST(Program, ListPlacesPrintsEveryMatch) {
+  std::string dir = plate_temp_dir();
+  plate_run run = run_in(PLATE_PROGRAM, {"--list-places", "london"}, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "London\tUnited Kingdom\t51.50853N\t0.12574W\tEurope/London");
+  EXPECT_NE(run.out.find("\nLondon\tCanada\t"), std::string::npos) << run.out;
+  EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
+  std::system(("rm -rf " + dir).c_str());
+}
+
 TEST(Program, VersionAndHelp) {
   std::string dir = plate_temp_dir();
   plate_run version = run_in(PLATE_PROGRAM, {"--version"}, dir);
@@ -169,7 +221,8 @@ TEST(Program, VersionAndHelp) {
   plate_run help = run_in(PLATE_PROGRAM, {"--help"}, dir);
   EXPECT_EQ(help.status, 0);
   for (const char* option :
-       {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi"})
+       {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi", "--place",
+        "--tz", "--list-places"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
   std::system(("rm -rf " + dir).c_str());

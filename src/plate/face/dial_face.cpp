@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <numbers>
 
 #include "plate/dial/geometry.h"
@@ -124,24 +125,41 @@ point lines_lean(const face_layout& l) {
 
 }  // namespace
 
+// The numbers of a line at that standard time (minutes after midnight): the standard hour
+// in the outer ring, the summer clock's hour in the inner one (or alone with --dst), each
+// where its clock shows a whole hour.
+void number_line(const face_layout& l, int minutes, hour_line& line) {
+  int summer = minutes + static_cast<int>(std::lround(60 * l.o.summer_offset_hours));
+  std::string standard_label =
+      minutes % 60 == 0 ? hour_label(minutes / 60 % 24, false, l.o.numerals) : "";
+  std::string summer_label =
+      summer % 60 == 0 ? hour_label(summer / 60 % 24, false, l.o.numerals) : "";
+  if (l.o.dst == DST_SUMMER) {
+    line.label = summer_label;
+  } else {
+    line.label = standard_label;
+    if (l.o.dst == DST_BOTH) line.summer_label = summer_label;
+  }
+}
+
 // The standard times that get a line: every one at which the sun lights the face on some
-// day of the year.
+// day of the year. Half-hour summer time numbers the half-hour lines, so they are drawn.
 void find_lines(face_layout& l) {
   int step = l.o.lines == LINES_HOURS ? 60 : l.o.lines == LINES_HALF ? 30 : 15;
-  for (int minutes = 0; minutes < 24 * 60; minutes += step) {
+  int summer_step = l.o.dst == DST_NONE ? step : std::gcd(step, static_cast<int>(std::lround(
+                                                                    60 * l.o.summer_offset_hours)));
+  for (int minutes = 0; minutes < 24 * 60; minutes += summer_step) {
+    hour_line line{};
+    number_line(l, minutes, line);
+    if (minutes % step != 0 && line.label.empty() && line.summer_label.empty()) continue;
     double h = hour_angle_deg(minutes / 60.0, l.o.longitude_deg, l.o.meridian_deg);
     double lit = 0;
     if (!lit_declination(l.o.latitude_deg, l.frame, h, sun_declination_max_deg, &lit)) continue;
-    hour_line line{};
+    line.summer_only = minutes % step != 0;
     line.time = clock_text(minutes, ":");
     line.hour_angle_deg = h;
     line.lit_declination_deg = lit;
     if (l.o.plane == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
-    if (minutes % 60 == 0) {
-      int hour = minutes / 60;
-      line.label = hour_label(hour, l.o.dst == DST_SUMMER, l.o.numerals);
-      if (l.o.dst == DST_BOTH) line.summer_label = hour_label(hour, true, l.o.numerals);
-    }
     l.data->lines.push_back(line);
   }
 }

@@ -376,6 +376,7 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   if (almanac.year != options.year) return make_plate(options);
   double s = options.size_mm;
   face_layout l{.o = options, .almanac = almanac};
+  l.scene.warnings = options.warnings;  // from reading the options, first
   l.label_mm = 0.03 * s;
   l.note_mm = std::clamp(0.017 * s, 2.5, 6.0);
   l.scene.width_mm = s + 2 * sheet_margin_mm;

@@ -68,6 +68,9 @@ struct hour_line {
   point from, to;            // foot (or the gnomon's edge) to the band of numbers
   std::string label;         // whole hours: the number drawn; else empty
   std::string summer_label;  // --dst both: the summer-time number
+  // Drawn for its summer number alone (half-hour summer time with --lines hours): with
+  // --mean-time it gets no figure, the summer halves of the whole hours' figures lie there.
+  bool summer_only;
   // --mean-time: the nodus's figure of eight at this clock time, a point for each day it
   // falls on the plate, with its date; breaks as in shape.
   std::vector<point> points;

@@ -12,6 +12,11 @@ const char* paper_name(plate_paper paper) {
   return paper == PAPER_A4 ? "a4" : paper == PAPER_A3 ? "a3" : "letter";
 }
 
+std::vector<double> summer_days_of(const plate_options& o) {
+  if (o.dst != DST_BOTH || o.summer.empty()) return {};
+  return summer_hours_by_day(o.summer, o.year);
+}
+
 const char* plane_name(plate_plane plane) {
   static const char* const names[] = {"horizontal", "vertical", "polar", "equatorial", "reclining"};
   return names[plane];

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plate/sky/almanac.h"
+#include "plate/sky/zones.h"
 
 namespace plate {
 
@@ -23,6 +25,13 @@ struct plate_options {
   double meridian_deg = 0;   // legal meridian, east positive
   double utc_offset_hours = 0;
   bool meridian_automatic = false;  // neither --zone nor --meridian: nearest whole hour
+  // --place: the city as matched ("Tromsø", "Norway"); empty without.
+  std::string place_name, place_country;
+  // --tz, or the place's zone: its name, and its summer time in the year (the standard
+  // offset above is the zone's); empty without.
+  std::string tz_name;
+  std::vector<summer_period> summer;
+  double summer_offset_hours = 1;  // what the summer numbers add: 1, or the zone's
   // The face: its angle from the horizontal (0 facing up, 90 vertical), the bearing of its
   // outward normal (clockwise from true north; not used when the tilt is 0), its name.
   double tilt_deg = 0;
@@ -51,7 +60,14 @@ struct plate_options {
   bool nodus_automatic = false;   // a nodus is wanted, its height chosen by the plate
   date_line_set date_lines = DATE_LINES_NONE;
   bool mean_time = false;  // clock-time lines as the nodus's figures of eight
+  // What reading the options found worth saying (the other places a name matched), one
+  // line each: the plate's warnings begin with them.
+  std::vector<std::string> warnings;
 };
+
+// For each day of the year, the hours the clock runs ahead of standard time as the plate
+// shows it: the zone's summer time when both rings are drawn from it, else none (empty).
+std::vector<double> summer_days_of(const plate_options& o);
 
 // The paper's width and height in millimetres (portrait).
 double paper_width_mm(plate_paper paper);

@@ -202,10 +202,14 @@ void add_mean_time_points(face_layout& l, style_point nodus) {
   dial_outline outline = outline_on_face(l);
   shadow_caster caster = caster_of(l, nodus);
   dial_site site{l.o.latitude_deg, l.o.longitude_deg, l.o.meridian_deg};
+  // With the zone's summer time on both rings, each figure is split: on the days of
+  // summer time its clock time is the summer clock's.
+  std::vector<double> summer = summer_days_of(l.o);
   for (hour_line& line : d.lines) {
-    double standard_hours =
+    if (line.summer_only) continue;
+    double clock_hours =
         std::stoi(line.time.substr(0, 2)) + std::stoi(line.time.substr(3)) / 60.0;
-    auto runs = mean_time_line(l.almanac, site, standard_hours, {}, caster, outline);
+    auto runs = mean_time_line(l.almanac, site, clock_hours, summer, caster, outline);
     join_runs(
         runs, [&](const mean_time_sample& s) { return to_sheet(l, s.point); }, line.points,
         line.breaks);
@@ -294,10 +298,15 @@ void add_eot_table(face_layout& l, point corner) {
   double y = corner.y + row;
   put("Equation of time " + std::to_string(l.o.year), {corner.x, y}, ALIGN_LEFT);
   y += row;
-  put(clock ? "add to the sundial for clock time (\u2212 subtract)"
-            : "sundial fast (+) or slow (\u2212)",
+  // With both rings from the zone, the clock's table holds the summer hour on its days:
+  // it is read against the outer, standard-time numbers.
+  std::vector<double> summer = clock ? summer_days_of(l.o) : std::vector<double>{};
+  put(!clock            ? "sundial fast (+) or slow (\u2212)"
+      : summer.empty() ? "add to the sundial for clock time (\u2212 subtract)"
+                       : "add to the outer numbers for clock time (\u2212 subtract)",
       {corner.x, y}, ALIGN_LEFT);
   std::vector<eot_row> rows = eot_table_rows(l.almanac, l.o.longitude_deg);
+  double new_year = modified_julian_date({l.o.year, 1, 1});
   for (int half = 0; half < 2; ++half) {
     y += row;
     double x = corner.x + day_column_mm(l) + month_column_mm(l);
@@ -307,8 +316,11 @@ void add_eot_table(face_layout& l, point corner) {
       put(std::to_string(1 + 10 * day), {corner.x + day_column_mm(l), y}, ALIGN_RIGHT);
       x = corner.x + day_column_mm(l) + month_column_mm(l);
       for (int m = 0; m < 6; ++m, x += month_column_mm(l)) {
-        double minutes = rows[3 * (6 * half + m) + day].minutes;
-        put(signed_minutes_seconds_text(clock ? -minutes : minutes), {x, y}, ALIGN_RIGHT);
+        const eot_row& cell = rows[3 * (6 * half + m) + day];
+        double added = summer.empty() ? 0 : 60 * summer[static_cast<std::size_t>(
+                                                  modified_julian_date(cell.date) - new_year)];
+        put(signed_minutes_seconds_text(clock ? added - cell.minutes : cell.minutes), {x, y},
+            ALIGN_RIGHT);
       }
     }
   }

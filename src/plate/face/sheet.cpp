@@ -70,20 +70,59 @@ void plane_note_lines(const face_layout& l, std::vector<std::string>& lines) {
                   (p.substyle_longitude_deg < 0 ? "E" : "W"));
 }
 
+// "+1 h", "+30 min": how far summer time runs ahead.
+std::string summer_offset_text(double hours) {
+  double minutes = std::round(60 * hours);
+  return std::fmod(minutes, 60) == 0 ? format("+%g h", minutes / 60) : format("+%g min", minutes);
+}
+
+// The year's summer time as the zone keeps it: "summer time 29 Mar to 25 Oct (+1 h)",
+// "summer time until 5 Apr and from 4 Oct (+1 h)".
+std::string summer_note(const std::vector<summer_period>& summer) {
+  std::string text = "summer time";
+  bool one_offset = true;
+  for (const summer_period& p : summer) one_offset = one_offset && p.offset_hours == summer[0].offset_hours;
+  for (std::size_t i = 0; i < summer.size(); ++i) {
+    const summer_period& p = summer[i];
+    text += i == 0 ? " " : " and ";
+    if (p.begins_before_year && p.ends_after_year)
+      text += "all year";
+    else if (p.begins_before_year)
+      text += "until " + day_month_text(p.to);
+    else if (p.ends_after_year)
+      text += "from " + day_month_text(p.from);
+    else
+      text += day_month_text(p.from) + " to " + day_month_text(p.to);
+    if (!one_offset) text += " (" + summer_offset_text(p.offset_hours) + ")";
+  }
+  return one_offset ? text + " (" + summer_offset_text(summer[0].offset_hours) + ")" : text;
+}
+
+// The site and its legal time: the place, the coordinates, the zone, which numbers are
+// which and, from the zone, the year's summer time.
+std::vector<std::string> site_note_lines(const plate_options& o) {
+  std::vector<std::string> lines;
+  if (!o.place_name.empty()) lines.push_back(o.place_name + ", " + o.place_country);
+  lines.push_back(degrees_text(o.latitude_deg, 'N', 'S') + "   " +
+                  degrees_text(o.longitude_deg, 'E', 'W'));
+  lines.push_back((o.tz_name.empty() ? "" : o.tz_name + ": ") + utc_text(o.utc_offset_hours) +
+                  ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
+                  (o.meridian_automatic ? " (nearest hour)" : ""));
+  if (o.dst == DST_SUMMER)
+    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + o.summer_offset_hours));
+  if (o.dst == DST_BOTH) {
+    lines.push_back("outer numbers: standard time");
+    lines.push_back("inner numbers: summer time");
+    if (!o.summer.empty()) lines.push_back(summer_note(o.summer));
+  }
+  return lines;
+}
+
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
   bool horizontal = o.plane == PLANE_HORIZONTAL;
-  std::vector<std::string> lines = {
-      degrees_text(o.latitude_deg, 'N', 'S') + "   " + degrees_text(o.longitude_deg, 'E', 'W'),
-      utc_text(o.utc_offset_hours) + ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
-          (o.meridian_automatic ? " (nearest hour)" : "")};
-  if (o.dst == DST_SUMMER)
-    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + 1));
-  if (o.dst == DST_BOTH) {
-    lines.push_back("outer numbers: standard time");
-    lines.push_back("inner numbers: summer time");
-  }
+  std::vector<std::string> lines = site_note_lines(o);
   if (horizontal) {
     lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
     lines.push_back("heavy line from the foot: the meridian (local noon)");

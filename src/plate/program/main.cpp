@@ -1,8 +1,10 @@
 // umbrastellacorn-plate: reads the command line, writes the plate's file, reports; or,
-// with --serve, serves the dial designer page until stopped.
+// with --serve, serves the dial designer page until stopped; or, with --list-places,
+// prints the cities that match a name.
 // Exit status: 0 done, 1 the file could not be written (or the server could not listen),
-// 2 a problem with the command line.
+// 2 a problem with the command line (or no city matches).
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "plate/program/output.h"
 #include "plate/program/plate_output.h"
 #include "plate/program/serve.h"
+#include "plate/sky/places.h"
 
 namespace {
 
@@ -27,15 +30,19 @@ void report(const char* kind, const std::string& message) {
   std::fprintf(stderr, "%s: %s%s\n", program, kind, message.c_str());
 }
 
-// --serve takes the plate's options from the page, so none is required on its command line.
-bool asks_to_serve(int argc, char** argv) {
+// --serve takes the plate's options from the page and --list-places draws no plate, so
+// neither needs the plate's required options.
+bool asks_for_own_mode(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--serve") == 0) return true;
+    if (std::strcmp(argv[i], "--serve") == 0 || std::strncmp(argv[i], "--list-places", 13) == 0)
+      return true;
   return false;
 }
 
 struct server_slots {
   bool serving = false;
+  std::string place_text;
+  CLI::Option* list_places;
   CLI::Option* serve;
   CLI::Option* port;
   CLI::Option* host;
@@ -50,19 +57,41 @@ void add_server_options(CLI::App& app, server_slots& server) {
                     ->check(CLI::Range(0, 65535));
   server.host = app.add_option("--host", server.options.host,
                                "with --serve: the address to listen on (default 127.0.0.1)");
+  server.list_places =
+      app.add_option("--list-places", server.place_text,
+                     "print the cities that match a name, one a line: name, country, "
+                     "latitude, longitude, time zone (instead of writing a file)");
 }
 
 // The line naming what does not go with how the program was asked to run, or "".
-std::string server_mismatch(const server_slots& server, const std::vector<option_slot>& slots) {
+std::string mode_mismatch(const server_slots& server, const std::vector<option_slot>& slots) {
+  bool listing = server.list_places->count() > 0;
+  if (listing && server.serve->count() > 0) return "--serve: not with --list-places";
   if (server.serve->count() == 0) {
     for (const CLI::Option* option : {server.port, server.host})
       if (option->count() > 0) return option->get_name() + ": only with --serve";
-    return "";
+    if (!listing) return "";
   }
   for (const option_slot& slot : slots)
     if (slot.option->count() > 0)
-      return std::string("--") + slot.name + ": not with --serve (the page sets the plate)";
+      return std::string("--") + slot.name +
+             (listing ? ": not with --list-places" : ": not with --serve (the page sets the plate)");
   return "";
+}
+
+// Every city that matches, one a line: name, country, latitude, longitude and zone,
+// separated by tabs, in the forms the options take.
+int list_places(const std::string& text) {
+  std::vector<plate::place> found = plate::find_places(text, static_cast<std::size_t>(-1));
+  if (found.empty()) {
+    report("", "--list-places: no city of more than 15,000 people matches '" + text + "'");
+    return 2;
+  }
+  for (const plate::place& p : found)
+    std::printf("%s\t%s\t%.5f%c\t%.5f%c\t%s\n", p.name.c_str(), p.country.c_str(),
+                std::fabs(p.latitude_deg), p.latitude_deg < 0 ? 'S' : 'N',
+                std::fabs(p.longitude_deg), p.longitude_deg < 0 ? 'W' : 'E', p.time_zone.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -79,12 +108,14 @@ int main(int argc, char** argv) {
       {"output", "", nullptr},   {"dpi", "", nullptr},       {"year", "", nullptr},
       {"eot-table", "", nullptr}, {"eot-graph", "", nullptr}, {"nodus-height", "", nullptr},
       {"date-lines", "", nullptr}, {"mean-time", "", nullptr}, {"tilt", "", nullptr},
-      {"facing", "", nullptr},    {"plane", "", nullptr},     {"style-height", "", nullptr}};
+      {"facing", "", nullptr},    {"plane", "", nullptr},     {"style-height", "", nullptr},
+      {"place", "", nullptr},     {"tz", "", nullptr}};
   const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S",
                         "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
                         "legal time as hours from UTC: +1, -5, +5:30, +5.75",
                         "legal meridian in degrees, east positive or with E/W (instead of --zone)",
-                        "numbers in summer time (clock one hour ahead); 'both' for two rings",
+                        "numbers in summer time (clock one hour ahead); 'both' for two rings, "
+                        "'none' for none (default: both when --tz keeps summer time)",
                         "hours, half or quarter (default half)",
                         "arabic or roman (default arabic)",
                         "square or circle (default square)",
@@ -105,7 +136,11 @@ int main(int argc, char** argv) {
                         "the face's angle from the horizontal, 0 (default) to 90 (vertical)",
                         "which way the face looks: bearing 0..360, N NE E SE S SW W NW, or S20W",
                         "horizontal, vertical (with --facing), polar or equatorial",
-                        "height of a style that runs along the face (polar, east or west walls)"};
+                        "height of a style that runs along the face (polar, east or west walls)",
+                        "the site by a city's name, a country may follow after a comma: "
+                        "'Paris, France', 'London, CA' (brings its time zone)",
+                        "legal time by a time zone's name: Europe/London (its meridian and that "
+                        "year's summer time)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::string name =
         slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
@@ -117,8 +152,7 @@ int main(int argc, char** argv) {
   for (int flag : {16, 19}) slots[flag].option->expected(0);
   server_slots server;
   add_server_options(app, server);
-  if (!asks_to_serve(argc, argv))
-    for (int required : {0, 1, 12}) slots[required].option->required();
+  if (!asks_for_own_mode(argc, argv)) slots[12].option->required();
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -127,11 +161,12 @@ int main(int argc, char** argv) {
     report("", e.what());
     return 2;
   }
-  if (std::string mismatch = server_mismatch(server, slots); !mismatch.empty()) {
+  if (std::string mismatch = mode_mismatch(server, slots); !mismatch.empty()) {
     report("", mismatch);
     return 2;
   }
   if (server.serve->count() > 0) return plate::serve_designer(server.options);
+  if (server.list_places->count() > 0) return list_places(server.place_text);
   // The year is this year unless given: put first, a --year given later wins.
   std::vector<plate::option_text> texts = {{"year", std::to_string(plate::current_year())}};
   for (const option_slot& slot : slots)

@@ -10,6 +10,7 @@
 
 #include "plate/dial/plane.h"
 #include "plate/dial/shadows.h"
+#include "plate/sky/places.h"
 
 namespace plate {
 
@@ -141,22 +142,85 @@ void read_given_choice(const reading& r, const char* name,
   if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
 }
 
+// The other places a name matched, named in a warning: up to this many.
+constexpr std::size_t other_places_named = 4;
+
+std::string place_text(const place& p) { return p.name + " (" + p.country + ")"; }
+
+// --place: the most populous city of that name gives the site and the zone, unless
+// --latitude, --longitude, --tz, --zone or --meridian give them.
+std::string read_place(const reading& r, plate_options& o) {
+  if (!given(r, "place")) return "";
+  const std::string& text = text_of(r, "place");
+  std::vector<place> found = find_places(text, 1 + other_places_named);
+  if (found.empty())
+    return "--place: no city of more than 15,000 people matches " + quoted(text) +
+           " (e.g. Paris, 'London, CA'; see --list-places)";
+  const place& p = found.front();
+  o.place_name = p.name;
+  o.place_country = p.country;
+  o.latitude_deg = p.latitude_deg;
+  o.longitude_deg = p.longitude_deg;
+  if (!given(r, "tz") && !given(r, "zone") && !given(r, "meridian")) o.tz_name = p.time_zone;
+  if (found.size() > 1) {
+    std::string others;
+    for (std::size_t i = 1; i < found.size(); ++i)
+      others += (i == 1 ? "" : ", ") + place_text(found[i]);
+    bool country_given = text.find(',') != std::string::npos;
+    o.warnings.push_back("--place " + quoted(text) + ": took " + place_text(p) +
+                         "; it also matches " + others +
+                         (country_given ? "" : " (a country after a comma chooses)"));
+  }
+  return "";
+}
+
 std::string read_site(const reading& r, plate_options& o) {
   for (const char* name : {"latitude", "longitude"})
-    if (!given(r, name)) return std::string("--") + name + " is required";
-  std::string error =
-      read_degrees("latitude", text_of(r, "latitude"), 'N', 'S', 90, o.latitude_deg);
+    if (!given(r, name) && !given(r, "place"))
+      return std::string("--") + name + " is required (or --place)";
+  std::string error;
+  if (given(r, "latitude"))
+    error = read_degrees("latitude", text_of(r, "latitude"), 'N', 'S', 90, o.latitude_deg);
   if (error.empty() && std::fabs(o.latitude_deg) < 1)
-    error = "--latitude: " + text_of(r, "latitude") +
+    error = (given(r, "latitude") ? "--latitude: " + text_of(r, "latitude")
+                                  : "--place: " + o.place_name + " at latitude " +
+                                        number_text(o.latitude_deg)) +
             " is closer than 1 degree to the equator, where the style lies flat";
-  if (error.empty())
+  if (error.empty() && given(r, "longitude"))
     error = read_degrees("longitude", text_of(r, "longitude"), 'E', 'W', 180, o.longitude_deg);
   return error;
 }
 
+// --tz, or the place's zone: the standard offset of the year gives the legal meridian,
+// its summer time the second ring's dates.
+std::string read_tz(const reading& r, plate_options& o) {
+  if (given(r, "tz")) o.tz_name = text_of(r, "tz");
+  zone_year zone = zone_year_of(o.tz_name, o.year);
+  if (!zone.exists)
+    return given(r, "tz") ? "--tz: " + quoted(o.tz_name) +
+                                " is not a time zone of this machine's database (e.g. "
+                                "Europe/London, America/New_York)"
+                          : "--place: its time zone " + o.tz_name + " is not on this machine";
+  o.utc_offset_hours = zone.standard_offset_hours;
+  o.meridian_deg = 15.0 * o.utc_offset_hours;
+  o.summer = zone.summer;
+  // The ring shows one summer time: in a year of two (Britain's double summer time of
+  // the 1940s), the one kept the longest.
+  double longest = 0;
+  for (const summer_period& p : o.summer) {
+    double days = modified_julian_date(p.to) - modified_julian_date(p.from);
+    if (days >= longest) longest = days, o.summer_offset_hours = p.offset_hours;
+  }
+  return "";
+}
+
 std::string read_time(const reading& r, plate_options& o) {
+  for (const char* other : {"zone", "meridian"})
+    if (given(r, "tz") && given(r, other))
+      return std::string("--tz: give either --tz or --") + other + ", not both";
   if (given(r, "zone") && given(r, "meridian"))
     return "--meridian: give either --zone or --meridian, not both";
+  if (given(r, "tz") || !o.tz_name.empty()) return read_tz(r, o);
   if (given(r, "zone")) {
     std::string error = read_zone(text_of(r, "zone"), o.utc_offset_hours);
     o.meridian_deg = 15.0 * o.utc_offset_hours;
@@ -275,10 +339,14 @@ std::string read_plane(const reading& r, plate_options& o) {
 
 std::string read_drawing(const reading& r, plate_options& o) {
   std::string error;
-  if (given(r, "dst")) {
+  // A zone that keeps summer time in the year gets both rings unless --dst says otherwise.
+  if (!given(r, "dst")) {
+    o.dst = o.summer.empty() ? DST_NONE : DST_BOTH;
+  } else {
     const std::string& text = text_of(r, "dst");
-    if (text != "" && text != "both") return "--dst: " + quoted(text) + " is not 'both' or nothing";
-    o.dst = text == "both" ? DST_BOTH : DST_SUMMER;
+    if (text != "" && text != "both" && text != "none")
+      return "--dst: " + quoted(text) + " is not 'both', 'none' or nothing";
+    o.dst = text == "both" ? DST_BOTH : text == "none" ? DST_NONE : DST_SUMMER;
   }
   read_given_choice(r, "lines",
                     {{"hours", LINES_HOURS}, {"half", LINES_HALF}, {"quarter", LINES_QUARTER}},
@@ -448,7 +516,7 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
                                       "grid",     "gnomon-thickness", "output", "dpi",
                                       "year",     "eot-table",        "eot-graph", "nodus-height",
                                       "date-lines", "mean-time", "tilt",    "facing",
-                                      "plane",    "style-height"};
+                                      "plane",    "style-height", "place",  "tz"};
   reading r;
   options_result result;
   for (const auto& [name, text] : texts) {
@@ -463,8 +531,9 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
     o.output_path = text_of(r, "output");
     error = read_format(o.output_path, o.format);
   }
-  for (auto step :
-       {read_site, read_time, read_plane, read_drawing, read_sizes, read_year, read_nodus})
+  // The year before the time: a zone's offset and summer time are the year's.
+  for (auto step : {read_place, read_site, read_year, read_time, read_plane, read_drawing,
+                    read_sizes, read_nodus})
     if (error.empty()) error = step(r, o);
   result.error = error;
   return result;

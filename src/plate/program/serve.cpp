@@ -138,13 +138,14 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
 }  // namespace
 
 bool is_served_path(const std::string& path) {
-  return page_file(path) != nullptr || plate_path_format(path) != nullptr;
+  return page_file(path) != nullptr || plate_path_format(path) != nullptr || path == "/places";
 }
 
 http_answer answer_get(const std::string& path, const std::vector<option_text>& query) {
   if (const web_file* file = page_file(path))
     return {200, page_content_type(file->name), "", std::string(file->bytes), {}};
   if (const format_info* format = plate_path_format(path)) return answer_plate(*format, query);
+  if (path == "/places") return answer_places(query);
   return refused(404, "no such page: " + path);
 }
 
@@ -278,8 +279,9 @@ MHD_Result handle_request(void* server, MHD_Connection* connection, const char* 
   if (record.with_worker)  // resumed; no answer when the server is stopping
     return record.drawn ? queue_answer(connection, record, std::move(record.answer), false)
                         : MHD_NO;
-  if (plate_path_format(record.path) == nullptr)
+  if (plate_path_format(record.path) == nullptr && record.path != "/places")
     return queue_answer(connection, record, answer_get(record.path, {}), false);
+  // A plate, or the places that match (some 150 ms of libgeonames' search): a worker's.
   return hand_to_worker(*static_cast<server_state*>(server), connection, record);
 }
 
@@ -328,8 +330,9 @@ void note_connection(void* server_state_ptr, MHD_Connection* connection, void** 
   server.connections.insert(record);
 }
 
-// A drawing worker: answers the plates in the order they were asked for, each on its
-// suspended connection; once the server stops, hands the rest back unanswered.
+// A drawing worker: answers the plates (and the place box's searches) in the order they
+// were asked for, each on its suspended connection; once the server stops, hands the rest
+// back unanswered.
 void draw_plates(server_state& server) {
   std::unique_lock lock(server.jobs_lock);
   for (;;) {

@@ -5,6 +5,7 @@
 //   GET /plate.svg|pdf|png|json?latitude=51.5&longitude=0.12W&...
 //                              the bytes that the command line writes for the same long
 //                              options, or 400 and the command line's one-line message
+//   GET /places?q=Syd          the cities that match, as JSON, for the page's place box
 // HEAD as GET without the body; any other method 405; any other path 404.
 #pragma once
 
@@ -19,6 +20,7 @@ namespace plate {
 inline constexpr double served_size_mm_max = 2000;
 inline constexpr int served_dpi_max = 600;
 inline constexpr std::size_t served_target_bytes_max = 4096;  // path and query
+inline constexpr std::size_t places_answered_max = 10;
 
 struct serve_options {
   std::string host = "127.0.0.1";
@@ -37,7 +39,12 @@ struct http_answer {
 // Pure apart from the drawing itself: no file is read or written.
 http_answer answer_get(const std::string& path, const std::vector<option_text>& query);
 
-// Whether path names something served (the page, its files, a plate).
+// The answer to GET /places: [{"name", "country", "latitude", "longitude", "tz"}], at
+// most places_answered_max, the most populous first ([] when none matches); 400 without
+// a name in q or with any other parameter. Pure apart from reading libgeonames' data.
+http_answer answer_places(const std::vector<option_text>& query);
+
+// Whether path names something served (the page, its files, a plate, the places).
 bool is_served_path(const std::string& path);
 
 // Serves on host and port until SIGINT or SIGTERM. Prints the address line on standard

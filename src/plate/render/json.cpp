@@ -33,6 +33,14 @@ nlohmann::ordered_json dates(const std::vector<calendar_date>& all) {
   return out;
 }
 
+// The zone's summer time in the year: local dates of the changes (see zones.h).
+nlohmann::ordered_json summer_time(const std::vector<summer_period>& summer) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const summer_period& p : summer)
+    out.push_back({{"from", date_text(p.from)}, {"to", date_text(p.to)}, {"offset_hours", p.offset_hours}});
+  return out;
+}
+
 nlohmann::ordered_json equation_of_time(const plate_data& d) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const eot_row& day : d.equation_of_time)
@@ -129,11 +137,17 @@ nlohmann::ordered_json texts(const plate_scene& scene) {
 std::string render_json(const plate_scene& scene, const plate_options& o) {
   const plate_data& d = scene.data;
   nlohmann::ordered_json out;
-  out["site"] = {{"latitude", o.latitude_deg}, {"longitude", o.longitude_deg}};
+  out["site"] = {{"latitude", o.latitude_deg},
+                 {"longitude", o.longitude_deg},
+                 {"place", o.place_name.empty() ? nlohmann::ordered_json()
+                                                : nlohmann::ordered_json{{"name", o.place_name},
+                                                                         {"country", o.place_country}}}};
   out["zone"] = {{"utc_offset_hours", o.utc_offset_hours},
                  {"meridian", o.meridian_deg},
                  {"dst", dst_name(o.dst)},
-                 {"meridian_automatic", o.meridian_automatic}};
+                 {"meridian_automatic", o.meridian_automatic},
+                 {"tz", o.tz_name.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(o.tz_name)},
+                 {"summer_time", summer_time(o.summer)}};
   out["style_angle"] = d.style_angle_deg;
   out["plane"] = plane(scene.plane);
   out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};

@@ -1,6 +1,7 @@
 """The designer in a real browser (headless Chromium): a person types a site and sees the
-plate, changes an option and sees it redrawn, types a refused value and reads why beside
-the field, and downloads each format. PLATE_PROGRAM names the program."""
+plate, chooses a place from the suggestions and sees its site and zone, changes an option
+and sees it redrawn, types a refused value and reads why beside the field, and downloads
+each format. PLATE_PROGRAM names the program."""
 
 import json
 import unittest
@@ -169,6 +170,62 @@ class BrowserTest(unittest.TestCase):
         self.wait_for(lambda: not message.text, "the message to go")
         self.assert_line_drawn_at("line-1300", "13:00")
         self.assertIsNone(self.find("download-pdf").get_attribute("aria-disabled"))
+
+    def preview_notes(self):
+        return self.driver.execute_script(
+            "const notes = document.querySelector('#preview svg #notes');"
+            "return notes ? [...notes.querySelectorAll('text')].map(t => t.textContent) : [];")
+
+    def test_a_place_chosen_from_the_suggestions_sets_the_site_and_its_zone(self):
+        self.assertNotIn("Sydney, Australia", self.preview_notes())
+        self.find("place-search").send_keys("Syd")
+        suggestions = self.find("place-suggestions")
+        self.wait_for(lambda: suggestions.is_displayed() and
+                      suggestions.find_elements(By.CSS_SELECTOR, "li"), "the suggestions")
+        first = suggestions.find_elements(By.CSS_SELECTOR, "li")[0]
+        self.assertTrue(first.text.startswith("Sydney, Australia"), first.text)
+        # By the keyboard: down to the first suggestion, Enter to choose it.
+        self.find("place-search").send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(first.get_attribute("aria-selected"), "true")
+        self.find("place-search").send_keys(Keys.ENTER)
+        self.assertFalse(suggestions.is_displayed())
+        self.assertEqual(self.find("place-search").get_attribute("value"), "Sydney, Australia")
+        pairs = dict(self.link_pairs("svg"))
+        self.assertEqual(pairs["place"], "Sydney, Australia")
+        self.assertEqual(pairs["tz"], "Australia/Sydney")
+        self.assertTrue(pairs["latitude"].endswith("S") and pairs["longitude"].endswith("E"),
+                        pairs)
+        self.assertTrue(self.find("tz").is_displayed())
+        wanted = ["Sydney, Australia", "Australia/Sydney: UTC+10:00, meridian 150.00\u00b0 E",
+                  "inner numbers: summer time"]
+        self.wait_for(lambda: all(note in self.preview_notes() for note in wanted),
+                      f"the notes {wanted} (shown: {self.preview_notes()})")
+        # A latitude typed by hand is no longer the place's.
+        self.type_into("latitude", "34")
+        self.assertNotIn("place", dict(self.link_pairs("svg")))
+
+    def test_my_location_fills_the_site_and_the_browsers_time_zone(self):
+        origin = self.server.url.rstrip("/")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions",
+                                    {"origin": origin, "permissions": ["geolocation"]})
+        self.driver.execute_cdp_cmd("Emulation.setGeolocationOverride",
+                                    {"latitude": -31.55532, "longitude": 159.0821, "accuracy": 50})
+        # A name that the browser's ICU and the zone files both hold as it is (ICU gives
+        # Kathmandu as "Asia/Katmandu", which the zone files hold as a link).
+        self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride",
+                                    {"timezoneId": "Australia/Lord_Howe"})
+        try:
+            self.find("use-location").click()
+            self.wait_for(lambda: dict(self.link_pairs("svg")).get("tz") == "Australia/Lord_Howe",
+                          "the browser's zone in the links")
+            pairs = dict(self.link_pairs("svg"))
+            self.assertEqual((pairs["latitude"], pairs["longitude"]), ("31.5553S", "159.0821E"))
+            self.assertNotIn("place", pairs)
+            note = "Australia/Lord_Howe: UTC+10:30, meridian 157.50\u00b0 E"
+            self.wait_for(lambda: note in self.preview_notes(), f"the note {note!r}")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearGeolocationOverride", {})
+            self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": ""})
 
     def test_each_download_link_gives_the_command_lines_file(self):
         self.type_into("latitude", "33.87")

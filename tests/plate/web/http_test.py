@@ -1,7 +1,8 @@
 """The designer's HTTP interface: each format's bytes are the command line's, refused
-values get the command line's message, and the server keeps to its paths, methods and
-limits. PLATE_PROGRAM names the program."""
+values get the command line's message, /places answers the place box, and the server
+keeps to its paths, methods and limits. PLATE_PROGRAM names the program."""
 
+import json
 import signal
 import socket
 import subprocess
@@ -23,12 +24,15 @@ OPTION_SETS = {
         ("lines", "hours"), ("gnomon-thickness", "4"), ("paper", "letter"), ("size", "200"),
         ("dpi", "100"), ("nodus-height", "30"), ("date-lines", "zodiac"),
         ("eot-table", "apparent")],
+    "Paris by its name, its zone's summer time, mean time, 2026": [
+        ("place", "Paris, France"), ("mean-time", ""), ("year", "2026")],
 }
 
 DOWNLOAD_NAMES = {
     "London, quarter hours, both times": "dial-51.50N-0.12W",
     "Sydney, circle, roman, summer time, grid, mean time, 2030": "dial-33.87S-151.21E",
     "Hammerfest, meridian, thick gnomon, letter, 100 dpi, zodiac": "dial-70.66N-23.68E",
+    "Paris by its name, its zone's summer time, mean time, 2026": "dial-48.85N-2.35E",
 }
 
 # Values the command line refuses: the server answers 400 with the same message.
@@ -39,6 +43,10 @@ REFUSED_BY_COMMAND_LINE = {
     "size not a number": [("latitude", "51.5"), ("longitude", "0"), ("size", "big")],
     "year before 1900": [("latitude", "51.5"), ("longitude", "0"), ("year", "1899")],
     "a value for a flag": [("latitude", "51.5"), ("longitude", "0"), ("mean-time", "yes")],
+    "a place of no name known": [("place", "Xyzzyville")],
+    "a zone of no name known": [("latitude", "51.5"), ("longitude", "0"), ("tz", "Mars/Base")],
+    "a zone by name and by offset": [("place", "London"), ("tz", "Europe/London"),
+                                     ("zone", "0")],
 }
 
 # Refused by the server alone: (query, the option its message names). The command line
@@ -78,6 +86,44 @@ class HttpTest(unittest.TestCase):
                                      f'attachment; filename="{DOWNLOAD_NAMES[name]}.{extension}"')
                     self.assertTrue(body == expected,
                                     f"{len(body)} bytes served, {len(expected)} written")
+
+    def test_warnings_are_the_command_lines_the_other_places_first(self):
+        options = [("place", "London"), ("size", "400")]
+        status, stderr, _ = command_line_file(options, "pdf", self.folder.name)
+        self.assertEqual(status, 0, stderr)
+        warnings = [line.removeprefix("umbrastellacorn-plate: warning: ")
+                    for line in stderr.splitlines()]
+        self.assertIn("London (Canada)", warnings[0])
+        status, headers, _ = self.server.get(f"/plate.pdf?{query_of(options)}")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers.get_all("X-Plate-Warning"), warnings)
+
+    def test_places_answer_the_matches_as_json(self):
+        status, headers, body = self.server.get("/places?q=Syd")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers.get_content_type(), "application/json")
+        places = json.loads(body)
+        self.assertEqual(list(places[0]), ["name", "country", "latitude", "longitude", "tz"])
+        self.assertEqual((places[0]["name"], places[0]["country"], places[0]["tz"]),
+                         ("Sydney", "Australia", "Australia/Sydney"))
+        self.assertAlmostEqual(places[0]["latitude"], -33.87, delta=0.01)
+        self.assertAlmostEqual(places[0]["longitude"], 151.21, delta=0.01)
+        self.assertEqual(len(json.loads(self.server.get("/places?q=a")[2])), 10)
+        self.assertEqual(json.loads(self.server.get("/places?q=London%2C%20CA")[2])[0]["country"],
+                         "Canada")
+        self.assertEqual(self.server.get("/places?q=Xyzzyville")[::2], (200, b"[]\n"))
+        status, _, body = self.server.get("/places?q=Syd", method="HEAD")
+        self.assertEqual((status, body), (200, b""))
+
+    def test_places_refuse_a_query_without_a_name(self):
+        for query, message in [("", "q: "), ("?q=", "q: "), ("?q=%20", "q: "),
+                               ("?q=Syd&latitude=5", "latitude: ")]:
+            with self.subTest(query):
+                status, headers, body = self.server.get("/places" + query)
+                self.assertEqual(status, 400)
+                self.assertEqual(headers.get_content_type(), "text/plain")
+                self.assertTrue(body.decode().startswith(message), body)
+        self.assertEqual(self.server.get("/places?q=" + "a" * 4100)[0], 414)
 
     def test_head_has_the_headers_of_get_and_no_body(self):
         query = query_of(OPTION_SETS["London, quarter hours, both times"])
@@ -128,7 +174,8 @@ class HttpTest(unittest.TestCase):
         cases = [("GET", "/nothing", 404), ("GET", "/plate.gif", 404), ("GET", "/plate", 404),
                  ("HEAD", "/index.htm", 404), ("POST", "/plate.svg", 405), ("PUT", "/", 405),
                  ("DELETE", "/plate.json", 405), ("OPTIONS", "/designer.js", 405),
-                 ("PATCH", "/plate.png", 405), ("POST", "/nothing", 404)]
+                 ("PATCH", "/plate.png", 405), ("POST", "/nothing", 404),
+                 ("POST", "/places", 405), ("GET", "/places/Sydney", 404)]
         for method, path, expected in cases:
             with self.subTest(method=method, path=path):
                 data = b"latitude=51.5&longitude=0" if method in ("POST", "PUT") else None

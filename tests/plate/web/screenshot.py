@@ -1,19 +1,18 @@
-"""Takes the README's picture of the designer: the page in headless Chromium with a site
-typed in, once the preview shows it.
+"""Takes the README's picture of the designer: the page in headless Chromium with a place
+chosen in its box, once the preview shows it.
     PLATE_PROGRAM=build/src/plate/umbrastellacorn-plate python3 screenshot.py docs/designer.png"""
 
 import sys
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.select import Select
 from selenium.webdriver.support.ui import WebDriverWait
 
 import browser
 from plate_server import Server
 
-TYPED = {"latitude": "48.86", "longitude": "2.35"}
-CHOSEN = {"longitude-hemisphere": "E", "time-from": "zone", "dst": "both", "lines": "half",
-          "date-lines": "zodiac"}
+CHOSEN = {"lines": "half", "date-lines": "zodiac"}
 
 
 def main(path):
@@ -24,17 +23,15 @@ def main(path):
             driver.get(server.url)
             for element_id, value in CHOSEN.items():
                 Select(driver.find_element(By.ID, element_id)).select_by_value(value)
-            for element_id, text in TYPED.items():
-                field = driver.find_element(By.ID, element_id)
-                field.clear()
-                field.send_keys(text)
-            zone = driver.find_element(By.ID, "zone")
-            zone.clear()
-            zone.send_keys("+1")
+            # Paris from the place box: its site and its zone, with both rings.
+            driver.find_element(By.ID, "place-search").send_keys("Paris, France")
+            WebDriverWait(driver, 20).until(lambda d: d.find_elements(
+                By.CSS_SELECTOR, "#place-suggestions li"))
+            driver.find_element(By.ID, "place-search").send_keys(Keys.ARROW_DOWN, Keys.ENTER)
             WebDriverWait(driver, 20).until(lambda d: d.execute_script(
                 "return document.querySelector('#preview svg #line-1330') !== null"
                 " && document.getElementById('status').textContent.startsWith('Up to date')"
-                " && document.querySelector('#preview svg').textContent.includes('48.86')"))
+                " && document.querySelector('#preview svg').textContent.includes('Paris, France')"))
             driver.find_element(By.TAG_NAME, "h1").click()  # no focus ring in the picture
             driver.save_screenshot(path)
         finally:

@@ -1,5 +1,6 @@
 // The dial designer: turns the form into the query of /plate.*, redraws the preview a
-// moment after each change, and shows a refused value's message beside its field.
+// moment after each change, and shows a refused value's message beside its field; its
+// place box suggests the cities that match (from /places) and fills the site and zone.
 'use strict';
 
 const redraw_delay_ms = 300;
@@ -152,7 +153,13 @@ async function redraw() {
   }
 }
 
-function changed() {
+// Typed by hand, these leave the place chosen before: the site or its zone is another.
+const place_followers = ['latitude', 'longitude', 'latitude-hemisphere', 'longitude-hemisphere',
+                         'time-from', 'tz'];
+
+function changed(event) {
+  if (event && event.target.id === 'place-search') return;  // suggestions, not the plate
+  if (event && place_followers.includes(event.target.id)) forget_place();
   for (const field of form.querySelectorAll('[data-time-from]'))
     field.hidden = field.dataset.timeFrom !== time_from();
   const plane = document.getElementById('plane').value;
@@ -162,6 +169,147 @@ function changed() {
   clearTimeout(redraw_timer);
   redraw_timer = setTimeout(redraw, redraw_delay_ms);
 }
+
+// ---- the place box: suggestions from /places as one types -------------------------
+
+const suggest_delay_ms = 150;
+const place_search = document.getElementById('place-search');
+const place_list = document.getElementById('place-suggestions');
+const place_field = document.getElementById('place');
+const place_message = document.getElementById('place-message');
+let suggest_timer = 0;
+let suggest_request = null;
+let suggestions = [];  // the places listed, as /places gives them
+let active = -1;       // the one the arrow keys are on
+
+function place_text(place) {
+  return place.name + ', ' + place.country;
+}
+
+function degrees_text(value, positive, negative) {
+  return `${Math.abs(value).toFixed(2)}° ${value < 0 ? negative : positive}`;
+}
+
+function set_degrees(id, value, positive, negative) {
+  document.getElementById(id).value = String(Math.abs(value));
+  document.getElementById(id + '-hemisphere').value = value < 0 ? negative : positive;
+}
+
+// The site and its legal time, as a chosen place or the browser's location gives them.
+function set_site(latitude, longitude, tz) {
+  set_degrees('latitude', latitude, 'N', 'S');
+  set_degrees('longitude', longitude, 'E', 'W');
+  document.getElementById('time-from').value = 'tz';
+  document.getElementById('tz').value = tz;
+}
+
+function forget_place() {
+  place_field.value = '';
+  place_search.value = '';
+}
+
+function suggestion_item(place, index) {
+  const item = document.createElement('li');
+  item.id = 'place-option-' + index;
+  item.setAttribute('role', 'option');
+  item.setAttribute('aria-selected', 'false');
+  item.textContent = place_text(place) + ' ';
+  const detail = document.createElement('small');
+  detail.textContent = degrees_text(place.latitude, 'N', 'S') + ' ' +
+    degrees_text(place.longitude, 'E', 'W') + ', ' + place.tz;
+  item.append(detail);
+  // Before the box loses the focus, which would close the list.
+  item.addEventListener('mousedown', (event) => {
+    event.preventDefault();
+    choose_place(index);
+  });
+  return item;
+}
+
+function show_suggestions(places) {
+  suggestions = places;
+  active = -1;
+  place_list.replaceChildren(...places.map(suggestion_item));
+  place_list.hidden = places.length === 0;
+  place_search.setAttribute('aria-expanded', String(!place_list.hidden));
+  place_search.removeAttribute('aria-activedescendant');
+}
+
+async function suggest() {
+  const text = place_search.value.trim();
+  if (suggest_request) suggest_request.abort();
+  if (!text) {
+    show_suggestions([]);
+    return;
+  }
+  const request = new AbortController();
+  suggest_request = request;
+  try {
+    const answer = await fetch('/places?q=' + encodeURIComponent(text), {signal: request.signal});
+    const body = await answer.text();
+    if (request !== suggest_request) return;
+    const places = answer.ok ? JSON.parse(body) : [];
+    place_message.textContent = !answer.ok ? body.trim()
+      : places.length ? '' : 'No city of more than 15,000 people matches.';
+    show_suggestions(places);
+  } catch (error) {
+    if (error.name !== 'AbortError') place_message.textContent = 'No suggestions: ' + error.message;
+  }
+}
+
+function choose_place(index) {
+  const place = suggestions[index];
+  set_site(place.latitude, place.longitude, place.tz);
+  place_search.value = place_field.value = place_text(place);
+  place_message.textContent = '';
+  show_suggestions([]);
+  changed();
+}
+
+function move_active(step) {
+  if (!suggestions.length) return;
+  active = (active + step + suggestions.length) % suggestions.length;
+  for (const [index, item] of [...place_list.children].entries())
+    item.setAttribute('aria-selected', String(index === active));
+  place_search.setAttribute('aria-activedescendant', 'place-option-' + active);
+  place_list.children[active].scrollIntoView({block: 'nearest'});
+}
+
+place_search.addEventListener('input', () => {
+  clearTimeout(suggest_timer);
+  suggest_timer = setTimeout(suggest, suggest_delay_ms);
+});
+place_search.addEventListener('keydown', (event) => {
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    event.preventDefault();
+    move_active(event.key === 'ArrowDown' ? 1 : -1);
+  } else if (event.key === 'Enter' && active >= 0) {
+    event.preventDefault();
+    choose_place(active);
+  } else if (event.key === 'Escape') {
+    show_suggestions([]);
+  }
+});
+place_search.addEventListener('blur', () => show_suggestions([]));
+
+// The browser's own location (a page on localhost may ask for it) and its time zone.
+document.getElementById('use-location').addEventListener('click', () => {
+  if (!navigator.geolocation) {
+    place_message.textContent = 'This browser gives no location.';
+    return;
+  }
+  place_message.textContent = 'Asking the browser for the location…';
+  navigator.geolocation.getCurrentPosition((position) => {
+    place_message.textContent = '';
+    forget_place();
+    const rounded = (value) => Math.round(value * 1e4) / 1e4;
+    set_site(rounded(position.coords.latitude), rounded(position.coords.longitude),
+             Intl.DateTimeFormat().resolvedOptions().timeZone);
+    changed();
+  }, (error) => {
+    place_message.textContent = 'No location: ' + error.message;
+  });
+});
 
 form.addEventListener('input', changed);
 form.addEventListener('change', changed);
