@@ -22,8 +22,11 @@ void add_segment(collision_index& index, point a, point b, double half_width_mm)
   int r0 = cell_of(std::min(a.y, b.y) - r, index.y0_mm, index.cell_mm, index.rows);
   int r1 = cell_of(std::max(a.y, b.y) + r, index.y0_mm, index.cell_mm, index.rows);
   for (int row = r0; row <= r1; ++row)
-    for (int column = c0; column <= c1; ++column)
-      index.cells[row * index.columns + column].push_back(id);
+    for (int column = c0; column <= c1; ++column) {
+      int& first = index.cell_first[row * index.columns + column];
+      index.entries.push_back({id, first});
+      first = static_cast<int>(index.entries.size()) - 1;
+    }
 }
 
 sheet_box grown(const sheet_box& b, double by) {
@@ -55,10 +58,10 @@ bool boxes_overlap(const sheet_box& a, const sheet_box& b, double pad_mm) {
 }
 
 collision_index make_collision_index(double width_mm, double height_mm, double cell_mm) {
-  collision_index index{0, 0, cell_mm, 0, 0, {}, {}, {}};
+  collision_index index{0, 0, cell_mm, 0, 0, {}, {}, {}, {}};
   index.columns = std::max(1, static_cast<int>(std::ceil(width_mm / cell_mm)));
   index.rows = std::max(1, static_cast<int>(std::ceil(height_mm / cell_mm)));
-  index.cells.resize(static_cast<std::size_t>(index.columns) * index.rows);
+  index.cell_first.assign(static_cast<std::size_t>(index.columns) * index.rows, -1);
   return index;
 }
 
@@ -107,8 +110,9 @@ bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm
   int r1 = cell_of(near.y1, index.y0_mm, index.cell_mm, index.rows);
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column)
-      for (int id : index.cells[row * index.columns + column]) {
-        const stroke_segment& s = index.segments[id];
+      for (int e = index.cell_first[row * index.columns + column]; e >= 0;
+           e = index.entries[e].next) {
+        const stroke_segment& s = index.segments[index.entries[e].segment];
         if (segment_meets_box(s.a, s.b, grown(near, s.half_width_mm))) return false;
       }
   return true;

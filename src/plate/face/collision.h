@@ -14,12 +14,20 @@ struct stroke_segment {
   double half_width_mm;
 };
 
+// A cell's segments as a list threaded through one array: a sheet has some ten thousand
+// cells, most of them empty, and a vector each cost more to make and free than a plate's
+// whole layout.
+struct cell_entry {
+  int segment, next;  // next: the cell's following entry, or -1
+};
+
 struct collision_index {
   double x0_mm, y0_mm, cell_mm;
   int columns, rows;
   std::vector<stroke_segment> segments;
-  std::vector<std::vector<int>> cells;  // indices into segments, row-major
-  std::vector<sheet_box> boxes;         // texts placed
+  std::vector<int> cell_first;      // a cell's first entry, or -1; row-major
+  std::vector<cell_entry> entries;
+  std::vector<sheet_box> boxes;     // texts placed
 };
 
 // An empty index over the sheet's rectangle [0, width] x [0, height].
