@@ -128,31 +128,59 @@ void put_chunk(std::string& out, const char* type, const unsigned char* data, st
   out.append(reinterpret_cast<const char*>(tail), 4);
 }
 
+// The pixels of a PNG, its rows as the PNG holds them and their deflated stream, in one
+// mapping of their own, in huge pages where the system gives them. A sheet at 150 dpi is
+// 2 MB of ink and as much again of rows: taken a 4 kB page at a time, each page's first
+// touch a fault, setting them up cost more than the drawing on a virtual machine; in 2 MB
+// pages it is a handful of faults. Handed back whole when the PNG is written.
+struct png_buffers {
+  void* start;
+  std::size_t length;
+  unsigned char* ink;     // the A8 surface's pixels, from a 2 MB boundary
+  unsigned char* rows;    // a filter byte and the grey pixels of each row
+  unsigned char* packed;  // room for the deflated rows
+  std::size_t packed_room;
+};
+
+constexpr std::uintptr_t huge_page = 2 << 20;
+
+std::size_t round_to_huge_page(std::size_t bytes) { return (bytes + huge_page - 1) & ~(huge_page - 1); }
+
+// False when mapping fails.
+bool map_png_buffers(std::size_t ink_bytes, std::size_t row_bytes, std::size_t packed_bytes,
+                     png_buffers& b) {
+  std::size_t ink_room = round_to_huge_page(ink_bytes), row_room = round_to_huge_page(row_bytes);
+  b.length = ink_room + row_room + packed_bytes + huge_page;
+  b.start = mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (b.start == MAP_FAILED) return false;
+#ifdef MADV_HUGEPAGE
+  madvise(b.start, b.length, MADV_HUGEPAGE);  // a hint: without huge pages, small ones
+#endif
+  auto aligned = (reinterpret_cast<std::uintptr_t>(b.start) + huge_page - 1) & ~(huge_page - 1);
+  b.ink = reinterpret_cast<unsigned char*>(aligned);
+  b.rows = b.ink + ink_room;
+  b.packed = b.rows + row_room;
+  b.packed_room = packed_bytes;
+  return true;
+}
+
 // The ink of an A8 image (0 none, 255 black) as an 8-bit grey PNG (255 white): unfiltered
 // rows, deflated fast (libdeflate's first level: a plate is mostly white runs and thin
 // lines, which it packs smaller than zlib's run-length strategy in a quarter of the time).
 // No time or text chunks: the same pixels give the same bytes. False when memory runs out.
-bool write_grey_png(cairo_surface_t* image, std::string& bytes) {
+bool write_grey_png(cairo_surface_t* image, libdeflate_compressor* compressor,
+                    const png_buffers& b, std::string& bytes) {
   cairo_surface_flush(image);
   int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
   int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* ink = cairo_image_surface_get_data(image);
   std::size_t row = static_cast<std::size_t>(width) + 1, raw_length = row * height;
-  // Written whole below: no need to fill them first (two sheets' worth of bytes).
-  auto raw = std::make_unique_for_overwrite<unsigned char[]>(raw_length);
   for (int y = 0; y < height; y++) {
-    unsigned char* out = raw.get() + y * row;
-    const unsigned char* in = ink + static_cast<std::size_t>(y) * stride;
+    unsigned char* out = b.rows + y * row;
+    const unsigned char* in = b.ink + static_cast<std::size_t>(y) * stride;
     out[0] = 0;  // no filter
     for (int x = 0; x < width; x++) out[x + 1] = static_cast<unsigned char>(255 - in[x]);
   }
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-  if (!compressor) return false;
-  std::size_t bound = libdeflate_zlib_compress_bound(compressor, raw_length);
-  auto packed = std::make_unique_for_overwrite<unsigned char[]>(bound);
-  std::size_t length =
-      libdeflate_zlib_compress(compressor, raw.get(), raw_length, packed.get(), bound);
-  libdeflate_free_compressor(compressor);
+  std::size_t length = libdeflate_zlib_compress(compressor, b.rows, raw_length, b.packed, b.packed_room);
   if (length == 0) return false;
   const unsigned char header[13] = {
       static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
@@ -160,33 +188,12 @@ bool write_grey_png(cairo_surface_t* image, std::string& bytes) {
       static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
       static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
       8, 0, 0, 0, 0};  // 8-bit grey, deflate, no filter, not interlaced
+  bytes.reserve(length + 64);
   bytes.assign("\x89PNG\r\n\x1a\n", 8);
   put_chunk(bytes, "IHDR", header, sizeof header);
-  put_chunk(bytes, "IDAT", packed.get(), length);
+  put_chunk(bytes, "IDAT", b.packed, length);
   put_chunk(bytes, "IEND", nullptr, 0);
   return true;
-}
-
-// The pixels of a PNG in a mapping of their own, in huge pages where the system gives
-// them. A sheet at 150 dpi is 8 MB: taken a 4 kB page at a time, each page's first touch a
-// fault, setting it up cost several times the drawing on a virtual machine; in 2 MB pages
-// it is a handful of faults. Handed back whole when the PNG is written.
-struct pixel_mapping {
-  void* start;
-  std::size_t length;
-  unsigned char* pixels;  // from a 2 MB boundary; nullptr when mapping failed
-};
-
-pixel_mapping map_pixels(std::size_t bytes) {
-  constexpr std::uintptr_t huge_page = 2 << 20;
-  std::size_t length = bytes + 2 * huge_page;
-  void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (start == MAP_FAILED) return {nullptr, 0, nullptr};
-#ifdef MADV_HUGEPAGE
-  madvise(start, length, MADV_HUGEPAGE);  // a hint: without huge pages, small ones
-#endif
-  auto aligned = (reinterpret_cast<std::uintptr_t>(start) + huge_page - 1) & ~(huge_page - 1);
-  return {start, length, reinterpret_cast<unsigned char*>(aligned)};
 }
 
 }  // namespace
@@ -224,10 +231,17 @@ std::string render_png(const plate_scene& scene, int dpi) {
   int width = static_cast<int>(std::ceil(scene.width_mm * scale));
   int height = static_cast<int>(std::ceil(scene.height_mm * scale));
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-  pixel_mapping mapping = map_pixels(static_cast<std::size_t>(stride) * height);
-  if (!mapping.pixels) return std::string();
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  if (!compressor) return std::string();
+  std::size_t raw_length = (static_cast<std::size_t>(width) + 1) * height;
+  png_buffers buffers;
+  if (!map_png_buffers(static_cast<std::size_t>(stride) * height, raw_length,
+                       libdeflate_zlib_compress_bound(compressor, raw_length), buffers)) {
+    libdeflate_free_compressor(compressor);
+    return std::string();
+  }
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      mapping.pixels, CAIRO_FORMAT_A8, width, height, stride);
+      buffers.ink, CAIRO_FORMAT_A8, width, height, stride);
   cairo_t* cr = cairo_create(surface);
   set_png_font_options(cr);
   cairo_scale(cr, scale, scale);
@@ -238,9 +252,11 @@ std::string render_png(const plate_scene& scene, int dpi) {
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   std::string bytes;
-  if (status != CAIRO_STATUS_SUCCESS || !write_grey_png(surface, bytes)) bytes.clear();
+  if (status != CAIRO_STATUS_SUCCESS || !write_grey_png(surface, compressor, buffers, bytes))
+    bytes.clear();
   cairo_surface_destroy(surface);
-  munmap(mapping.start, mapping.length);
+  munmap(buffers.start, buffers.length);
+  libdeflate_free_compressor(compressor);
   return bytes;
 }
 
