@@ -49,7 +49,7 @@ constexpr std::int64_t request_deadline_ms = 10000;
 constexpr long deadline_check_period_ns = 250'000'000;
 constexpr int keep_alive_requests_max = 100;
 constexpr std::size_t body_bytes_max = 4096;
-constexpr int large_buffer_bytes = 256 * 1024, heap_top_kept_bytes = 2 * 1024 * 1024;
+constexpr int large_buffer_bytes = 4 * 1024 * 1024, heap_top_kept_bytes = 4 * 1024 * 1024;
 
 struct format_info {
   plate_format format;
@@ -423,13 +423,15 @@ std::string address_text(const std::string& host, int port) {
 }
 
 void tune_malloc() {
-  // A drawing's large buffers (a PNG's pixels) go back to the system when freed, rather
-  // than staying in whichever thread's heap drew them: a fixed threshold stops malloc
-  // from raising it after the first such free.
+  // A drawing's largest buffers go back to the system when freed, rather than staying in
+  // whichever thread's heap drew them: a fixed threshold stops malloc from raising it
+  // after the first such free. A PNG's pixels have a mapping of their own; below 4 MiB
+  // (the strokes of a plate with the sun's curves, its SVG) a buffer stays in the heap, as
+  // a fresh mapping of its own costs a page fault for each 4 kB touched.
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
   // Drawings run two at a time; a heap per thread would keep a high-water mark each.
   mallopt(M_ARENA_MAX, drawing_workers);
-  // Up to 2 MiB free at the top of a heap stays: handed back after every drawing, it was
+  // Up to 4 MiB free at the top of a heap stays: handed back after every drawing, it was
   // taken again by the next one, a dozen page faults a request.
   mallopt(M_TRIM_THRESHOLD, heap_top_kept_bytes);
 }

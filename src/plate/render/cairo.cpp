@@ -128,11 +128,12 @@ void put_chunk(std::string& out, const char* type, const unsigned char* data, st
   out.append(reinterpret_cast<const char*>(tail), 4);
 }
 
-// The pixels of a PNG, its rows as the PNG holds them and their deflated stream, in one
-// mapping of their own, in huge pages where the system gives them. A sheet at 150 dpi is
-// 2 MB of ink and as much again of rows: taken a 4 kB page at a time, each page's first
-// touch a fault, setting them up cost more than the drawing on a virtual machine; in 2 MB
-// pages it is a handful of faults. Handed back whole when the PNG is written.
+// The pixels of a PNG and its rows as the PNG holds them, in huge pages where the system
+// gives them, then room for the deflated rows in small ones (a PNG is a twentieth of its
+// rows), all in one mapping of their own. A sheet at 150 dpi is 2 MB of ink and as much
+// again of rows: taken a 4 kB page at a time, each page's first touch a fault, setting them
+// up cost more than the drawing on a virtual machine; in 2 MB pages it is a handful of
+// faults. Handed back whole when the PNG is written.
 struct png_buffers {
   void* start;
   std::size_t length;
@@ -144,29 +145,31 @@ struct png_buffers {
 
 constexpr std::uintptr_t huge_page = 2 << 20;
 
-std::size_t round_to_huge_page(std::size_t bytes) { return (bytes + huge_page - 1) & ~(huge_page - 1); }
+std::size_t rounded_up(std::size_t bytes, std::size_t to) { return (bytes + to - 1) / to * to; }
 
 // False when mapping fails.
 bool map_png_buffers(std::size_t ink_bytes, std::size_t row_bytes, std::size_t packed_bytes,
                      png_buffers& b) {
-  std::size_t ink_room = round_to_huge_page(ink_bytes), row_room = round_to_huge_page(row_bytes);
-  b.length = ink_room + row_room + packed_bytes + huge_page;
+  std::size_t ink_room = rounded_up(ink_bytes, 64);
+  std::size_t huge_room = rounded_up(ink_room + row_bytes, huge_page);
+  b.length = huge_page + huge_room + packed_bytes;
   b.start = mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (b.start == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-  madvise(b.start, b.length, MADV_HUGEPAGE);  // a hint: without huge pages, small ones
-#endif
-  auto aligned = (reinterpret_cast<std::uintptr_t>(b.start) + huge_page - 1) & ~(huge_page - 1);
+  auto aligned = rounded_up(reinterpret_cast<std::uintptr_t>(b.start), huge_page);
   b.ink = reinterpret_cast<unsigned char*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(b.ink, huge_room, MADV_HUGEPAGE);  // a hint: without huge pages, small ones
+#endif
   b.rows = b.ink + ink_room;
-  b.packed = b.rows + row_room;
+  b.packed = b.ink + huge_room;
   b.packed_room = packed_bytes;
   return true;
 }
 
 // The ink of an A8 image (0 none, 255 black) as an 8-bit grey PNG (255 white): unfiltered
-// rows, deflated fast (libdeflate's first level: a plate is mostly white runs and thin
-// lines, which it packs smaller than zlib's run-length strategy in a quarter of the time).
+// rows, deflated fast (libdeflate's second level: a plate is mostly white runs and thin
+// lines, which it packs a quarter smaller than zlib's run-length strategy, and in a fifth
+// less time than its first level, which is no smaller here).
 // No time or text chunks: the same pixels give the same bytes. False when memory runs out.
 bool write_grey_png(cairo_surface_t* image, libdeflate_compressor* compressor,
                     const png_buffers& b, std::string& bytes) {
@@ -231,7 +234,7 @@ std::string render_png(const plate_scene& scene, int dpi) {
   int width = static_cast<int>(std::ceil(scene.width_mm * scale));
   int height = static_cast<int>(std::ceil(scene.height_mm * scale));
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(2);
   if (!compressor) return std::string();
   std::size_t raw_length = (static_cast<std::size_t>(width) + 1) * height;
   png_buffers buffers;
