@@ -88,18 +88,20 @@ shape centred_text(const std::string& text, point c, double size_mm) {
   return text_shape(text, {c.x, c.y - lift}, size_mm, ALIGN_CENTER);
 }
 
+double squared_distance(point a, point b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
 bool nearest_is_own(point c, const std::vector<point>& targets, std::size_t own) {
-  double mine = std::hypot(c.x - targets[own].x, c.y - targets[own].y);
+  double mine = squared_distance(c, targets[own]);
   for (std::size_t i = 0; i < targets.size(); ++i)
-    if (i != own && std::hypot(c.x - targets[i].x, c.y - targets[i].y) < mine) return false;
+    if (i != own && squared_distance(c, targets[i]) < mine) return false;
   return true;
 }
 
-// Candidates in order of preference: full size on the line, then slid along the band,
-// then smaller.
-std::vector<shape> candidates_for(const face_layout& l, const numbered& n, double size_mm,
-                                  const std::vector<point>& targets, std::size_t own) {
-  std::vector<shape> out;
+// The number at the first free place in order of preference: full size on the line, then
+// slid along the band, then smaller. Each place is measured only when the ones before it
+// were taken: quarter hours try a few hundred.
+bool place_number(face_layout& l, const numbered& n, double size_mm,
+                  const std::vector<point>& targets, std::size_t own) {
   point p = targets[own], tangent = band_tangent(l, p);
   for (double shrink : shrink_steps) {
     double size = size_mm * shrink;
@@ -109,11 +111,11 @@ std::vector<shape> candidates_for(const face_layout& l, const numbered& n, doubl
       if (!nearest_is_own(c, targets, own)) continue;
       shape s = centred_text(n.text, c, size);
       if (box_on_plate(l, s.box, text_pad_mm + edge_strokes_mm) &&
-          box_off_dial(l, s.box, text_pad_mm + edge_strokes_mm))
-        out.push_back(s);
+          box_off_dial(l, s.box, text_pad_mm + edge_strokes_mm) && place_if_free(l, "labels", s))
+        return true;
     }
   }
-  return out;
+  return false;
 }
 
 }  // namespace
@@ -139,8 +141,7 @@ void place_numbers(face_layout& l) {
     for (const numbered& n : all) {
       if (n.row != row) continue;
       std::size_t own = static_cast<std::size_t>(n.line - lines.data());
-      std::vector<shape> tries = candidates_for(l, n, size_of_row(l, row), targets, own);
-      if (!place_first_free(l, "labels", tries)) l.left_off.push_back(n.text);
+      if (!place_number(l, n, size_of_row(l, row), targets, own)) l.left_off.push_back(n.text);
     }
   }
 }
