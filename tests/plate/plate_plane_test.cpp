@@ -268,4 +268,30 @@ TEST(Plane, FacingIsReadAsABearing) {
   EXPECT_EQ(options_of(site({{"tilt", "52"}, {"facing", "S"}})).plane, PLANE_POLAR);
 }
 
+// Whether the sun ever lights a face: the refusal of a face it never reaches rests on this.
+// With the sun's whole range every face from horizontal to vertical is lit somewhere in the
+// year (a summer sun sweeps more than half the horizon), so only a narrower range of days
+// can leave one dark: at the equinoxes a north wall at 45 N sees the sun only edge-on.
+TEST(Plane, LitSomeHourFindsTheDaysTheSunReachesAFace) {
+  struct {
+    double latitude_deg, tilt_deg, facing_deg, declination_max_deg;
+    bool lit;
+  } const cases[] = {
+      {45, 90, 0, 0, false},     {45, 90, 0, 23.44, true},  {45, 90, 180, 0, true},
+      {-45, 90, 180, 0, false},  {-45, 90, 180, 23.44, true}, {0, 90, 0, 23.44, true},
+      {0, 90, 0, 10, true},      {60, 60, 0, 0, false},     {89, 90, 0, 23.44, true},
+      {-89, 90, 180, 23.44, true}, {45, 0, 0, 0, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lit_some_hour(c.latitude_deg, make_face_frame(c.tilt_deg, c.facing_deg, c.latitude_deg),
+                            c.declination_max_deg),
+              c.lit)
+        << c.latitude_deg << " " << c.tilt_deg << " " << c.facing_deg << " " << c.declination_max_deg;
+  for (double latitude_deg = -89; latitude_deg <= 89; latitude_deg += 8)
+    for (double tilt_deg = 0; tilt_deg <= 90; tilt_deg += 15)
+      for (double facing_deg = 0; facing_deg < 360; facing_deg += 15)
+        EXPECT_TRUE(lit_some_hour(latitude_deg, make_face_frame(tilt_deg, facing_deg, latitude_deg), 23.44))
+            << latitude_deg << " " << tilt_deg << " " << facing_deg;
+}
+
 }  // namespace
