@@ -18,12 +18,6 @@ plate_options london(std::vector<option_text> more = {}) {
   return options_of(more);
 }
 
-std::map<std::string, hour_line> by_time(const plate_scene& scene) {
-  std::map<std::string, hour_line> lines;
-  for (const hour_line& line : scene.data.lines) lines[line.time] = line;
-  return lines;
-}
-
 TEST(Scene, LinesOnlyWhereTheSunCanBeUp) {
   struct {
     const char* name;

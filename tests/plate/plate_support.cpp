@@ -124,3 +124,9 @@ cairo_surface_t* decode_png(const std::string& bytes) {
   png_reader reader{bytes};
   return cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
 }
+
+std::map<std::string, plate::hour_line> by_time(const plate::plate_scene& scene) {
+  std::map<std::string, plate::hour_line> lines;
+  for (const plate::hour_line& line : scene.data.lines) lines[line.time] = line;
+  return lines;
+}

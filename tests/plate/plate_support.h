@@ -3,9 +3,11 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "plate/face/plate.h"
 #include "plate/program/options.h"
 
 std::string plate_temp_dir();
@@ -33,3 +35,6 @@ plate::plate_options options_of(std::vector<plate::option_text> texts);
 
 // A PNG file's bytes decoded by Cairo; check cairo_surface_status before use.
 cairo_surface_t* decode_png(const std::string& bytes);
+
+// A scene's hour lines by their clock time ("13:30").
+std::map<std::string, plate::hour_line> by_time(const plate::plate_scene& scene);

@@ -20,12 +20,6 @@ using namespace plate;
 
 namespace {
 
-std::map<std::string, hour_line> by_time(const plate_scene& scene) {
-  std::map<std::string, hour_line> lines;
-  for (const hour_line& line : scene.data.lines) lines[line.time] = line;
-  return lines;
-}
-
 std::vector<std::string> texts_in(const plate_scene& scene, const char* layer_name) {
   std::vector<std::string> out;
   for (const layer& l : scene.layers)

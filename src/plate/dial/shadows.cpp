@@ -78,8 +78,8 @@ double outline_reach_mm(const dial_outline& outline, face_point p, face_point u,
 
 bool nodus_shadow(const shadow_caster& caster, double hour_angle_deg, double declination_deg,
                   face_point* shadow) {
-  vec3 s = sun_vector(caster.latitude_deg, hour_angle_deg, declination_deg);
-  return s.z > 0 && shadow_on_face(caster.face, caster.nodus, s, shadow);
+  return shadow_at(caster, latitude_trig_of(caster.latitude_deg), hour_angle_deg,
+                   declination_deg, shadow);
 }
 
 double sunrise_hour_angle_deg(double latitude_deg, double declination_deg) {

@@ -123,8 +123,6 @@ point lines_lean(const face_layout& l) {
   return n > 0.05 * l.data->lines.size() ? point{sum.x / n, sum.y / n} : point{0, 0};
 }
 
-}  // namespace
-
 // The numbers of a line at that standard time (minutes after midnight): the standard hour
 // in the outer ring, the summer clock's hour in the inner one (or alone with --dst), each
 // where its clock shows a whole hour.
@@ -141,6 +139,8 @@ void number_line(const face_layout& l, int minutes, hour_line& line) {
     if (l.o.dst == DST_BOTH) line.summer_label = summer_label;
   }
 }
+
+}  // namespace
 
 // The standard times that get a line: every one at which the sun lights the face on some
 // day of the year. Half-hour summer time numbers the half-hour lines, so they are drawn.

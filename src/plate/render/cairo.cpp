@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -112,19 +113,22 @@ void set_png_font_options(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
+// Four bytes, most significant first, as PNG writes its numbers.
+void put_big_endian(unsigned char* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
 // A PNG chunk: its length, type, data and the CRC of type and data.
 void put_chunk(std::string& out, const char* type, const unsigned char* data, std::size_t length) {
-  unsigned char head[8] = {static_cast<unsigned char>(length >> 24),
-                           static_cast<unsigned char>(length >> 16),
-                           static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
-                           static_cast<unsigned char>(type[0]), static_cast<unsigned char>(type[1]),
-                           static_cast<unsigned char>(type[2]), static_cast<unsigned char>(type[3])};
+  unsigned char head[8];
+  put_big_endian(head, static_cast<std::uint32_t>(length));
+  std::memcpy(head + 4, type, 4);
   std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
   if (length > 0) crc = libdeflate_crc32(crc, data, length);  // no data: a null pointer restarts it
+  unsigned char tail[4];
+  put_big_endian(tail, crc);
   out.append(reinterpret_cast<const char*>(head), 8);
   out.append(reinterpret_cast<const char*>(data), length);
-  unsigned char tail[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                           static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
   out.append(reinterpret_cast<const char*>(tail), 4);
 }
 
@@ -185,12 +189,10 @@ bool write_grey_png(cairo_surface_t* image, libdeflate_compressor* compressor,
   }
   std::size_t length = libdeflate_zlib_compress(compressor, b.rows, raw_length, b.packed, b.packed_room);
   if (length == 0) return false;
-  const unsigned char header[13] = {
-      static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
-      static_cast<unsigned char>(width >> 8),  static_cast<unsigned char>(width),
-      static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
-      static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
-      8, 0, 0, 0, 0};  // 8-bit grey, deflate, no filter, not interlaced
+  unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0,
+                              8, 0, 0, 0, 0};  // 8-bit grey, deflate, no filter, not interlaced
+  put_big_endian(header, static_cast<std::uint32_t>(width));
+  put_big_endian(header + 4, static_cast<std::uint32_t>(height));
   bytes.reserve(length + 64);
   bytes.assign("\x89PNG\r\n\x1a\n", 8);
   put_chunk(bytes, "IHDR", header, sizeof header);
