@@ -127,31 +127,28 @@ double cell_minutes(const std::string& text) {
 std::vector<double> table_cells(const plate_scene& scene) {
   std::vector<double> cells;
   for (const std::string& text : texts_in(scene, "equation-of-time"))
-    if (text.back() == 's' && text.find('m') != std::string::npos) cells.push_back(cell_minutes(text));
+    if (text.back() == 's' && text.find('m') != std::string::npos && text.find(' ') == std::string::npos)
+      cells.push_back(cell_minutes(text));
   return cells;
 }
 
-// The clock's table holds the hour on the days of summer time, 29 March to 25 October
-// 2026 in London: every cell from 1 April to 21 October, none before or after.
-TEST(ZonePlate, ClockTableAddsTheHourOnSummerDays) {
+// The clock's table holds the correction for the ring of the day: on summer days the
+// inner, summer-time numbers already hold the hour, so the cells are those of the zone
+// without summer time, and the caption says which ring to read when.
+TEST(ZonePlate, ClockTableIsTheSameWithSummerTime) {
   std::vector<option_text> site = {{"latitude", "51.5"}, {"longitude", "-0.12"}, {"year", "2026"}};
   std::vector<option_text> zone = site, offset = site;
   zone.push_back({"tz", "Europe/London"});
   offset.push_back({"zone", "0"});
-  std::vector<double> summer = table_cells(make_plate(options_of(zone)));
+  plate_scene summer_plate = make_plate(options_of(zone));
+  std::vector<double> summer = table_cells(summer_plate);
   std::vector<double> winter = table_cells(make_plate(options_of(offset)));
   ASSERT_EQ(summer.size(), 36u);
-  ASSERT_EQ(winter.size(), 36u);
-  // Rows of six months: January to June, then July to December; three days each.
-  for (int half = 0; half < 2; ++half)
-    for (int day = 0; day < 3; ++day)
-      for (int m = 0; m < 6; ++m) {
-        std::size_t i = static_cast<std::size_t>(18 * half + 6 * day + m);
-        int month = 6 * half + m + 1;
-        double expected = month >= 4 && month <= 10 ? 60 : 0;
-        EXPECT_NEAR(summer[i] - winter[i], expected, 1e-9)
-            << "month " << month << ", day " << 1 + 10 * day;
-      }
+  EXPECT_EQ(summer, winter);
+  std::string caption;
+  for (const std::string& text : texts_in(summer_plate, "equation-of-time")) caption += text + " ";
+  EXPECT_NE(caption.find("the outer numbers, in summer time on the inner"), std::string::npos)
+      << caption;
 }
 
 // The figure of eight of 13:00 with London's summer time: on the winter days the shadow

@@ -83,8 +83,10 @@ void add_shape_strokes(collision_index& index, const shape& s) {
       break;
     }
     case SHAPE_CIRCLE: {
-      // A polygon around the circle: its sides lie outside it, never inside.
-      const int sides = 24;
+      // A polygon around the circle: its sides lie outside it, never inside, and never
+      // further out than a twentieth of a millimetre, so that a text may stand close.
+      double sag = std::acos(1 / (1 + 0.05 / std::max(s.radius_mm, 0.05)));
+      const int sides = std::max(24, static_cast<int>(std::ceil(std::numbers::pi / sag)));
       double r = s.radius_mm / std::cos(std::numbers::pi / sides);
       for (int i = 0; i < sides; ++i) {
         double a0 = 2 * std::numbers::pi * i / sides, a1 = 2 * std::numbers::pi * (i + 1) / sides;
@@ -101,8 +103,13 @@ void add_shape_strokes(collision_index& index, const shape& s) {
 void add_text_box(collision_index& index, const sheet_box& b) { index.boxes.push_back(b); }
 
 bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm) {
+  return box_is_free(index, b, pad_mm, pad_mm);
+}
+
+bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm,
+                 double text_pad_mm) {
   for (const sheet_box& placed : index.boxes)
-    if (boxes_overlap(b, placed, pad_mm)) return false;
+    if (boxes_overlap(b, placed, text_pad_mm)) return false;
   sheet_box near = grown(b, pad_mm);
   int c0 = cell_of(near.x0, index.x0_mm, index.cell_mm, index.columns);
   int c1 = cell_of(near.x1, index.x0_mm, index.cell_mm, index.columns);

@@ -40,6 +40,9 @@ void add_text_box(collision_index& index, const sheet_box& b);
 // True when no stroke comes within pad_mm of the box (strokes counted with their widths)
 // and no placed text's box within pad_mm of it.
 bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm);
+// The same with a pad of its own against the texts.
+bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm,
+                 double text_pad_mm);
 
 // Whether the segment ab crosses or touches the box.
 bool segment_meets_box(point a, point b, const sheet_box& box);

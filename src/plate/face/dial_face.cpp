@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "plate/dial/geometry.h"
+#include "plate/face/labels.h"
 #include "plate/face/layout.h"
 
 namespace plate {
@@ -22,6 +23,12 @@ constexpr double behind_foot_share = 0.08;
 // either side of its substyle to reach the plate.
 constexpr double support_hours = 4;
 constexpr double strip_stroke_mm = 0.25;
+// The noon line is the heaviest line of the face; the substyle is dashed, so that it is
+// not taken for an hour line.
+constexpr double noon_stroke_mm = 0.8;
+constexpr double substyle_stroke_mm = 0.3, substyle_dash_mm = 2.5, substyle_gap_mm = 1.5;
+// The summer half of a figure of eight, dashed finer than the substyle.
+constexpr double summer_dash_mm = 1.2, summer_gap_mm = 0.8;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -109,20 +116,6 @@ double support_height_mm(const face_layout& l) {
   return height >= 2 ? std::floor(height) : height;
 }
 
-// Where the lines lean from the root: along the substyle, or for a style square to the
-// face (whose lines go round it), along their mean; none when they go round evenly.
-point lines_lean(const face_layout& l) {
-  point s = sheet_direction(l.style.substyle);
-  if (s.x != 0 || s.y != 0) return s;
-  point sum{0, 0};
-  for (const hour_line& line : l.data->lines) {
-    point d = sheet_direction(shape_of(l, line.hour_angle_deg, line.lit_declination_deg).direction);
-    sum = {sum.x + d.x, sum.y + d.y};
-  }
-  double n = std::hypot(sum.x, sum.y);
-  return n > 0.05 * l.data->lines.size() ? point{sum.x / n, sum.y / n} : point{0, 0};
-}
-
 // The numbers of a line at that standard time (minutes after midnight): the standard hour
 // in the outer ring, the summer clock's hour in the inner one (or alone with --dst), each
 // where its clock shows a whole hour.
@@ -171,8 +164,14 @@ void find_lines(face_layout& l) {
 // the height that brings the lines four hours either side of its substyle onto the plate;
 // a low style's root then lies beyond the plate.
 void place_origin(face_layout& l) {
-  point s = lines_lean(l);
+  point s = sheet_direction(l.style.substyle);
   l.anchor = {{0, 0}, 0};
+  // A rod square to the face goes through the plate's centre, so that one hole serves
+  // both faces of an equatorial plate.
+  if (s.x == 0 && s.y == 0) {
+    l.foot = l.centre;
+    return;
+  }
   if (l.beyond) {
     double height = l.o.style_height_mm > 0 ? l.o.style_height_mm : support_height_mm(l);
     if (l.style.parallel) {
@@ -294,26 +293,58 @@ void draw_outline(face_layout& l) {
          polyline_shape(square(p.x0 + b, p.y0 + b, p.x1 - b, p.y1 - b), true, 0.25));
 }
 
+// The runs of a figure of eight of one season: those of the summer clock, or the others.
+void runs_of_season(const hour_line& line, bool summer, std::vector<point>& points,
+                    std::vector<std::size_t>& breaks) {
+  for (std::size_t run = 0; run < line.run_in_summer.size(); ++run) {
+    if (line.run_in_summer[run] != summer) continue;
+    std::size_t first = run == 0 ? 0 : line.breaks[run - 1];
+    std::size_t end = run < line.breaks.size() ? line.breaks[run] : line.points.size();
+    if (!points.empty()) breaks.push_back(points.size());
+    points.insert(points.end(), line.points.begin() + first, line.points.begin() + end);
+  }
+}
+
+// A figure of eight, its summer half dashed: split by the zone's summer time, the half
+// read on the summer clock stands by the neighbouring line's inner number.
+void draw_figure(face_layout& l, const hour_line& line, double stroke_mm) {
+  if (line.run_in_summer.empty()) {
+    shape s = polyline_shape(line.points, false, stroke_mm);
+    s.breaks = line.breaks;
+    s.id = line_id(l, line);
+    draw(l, "hour-lines", s);
+    return;
+  }
+  for (bool summer : {false, true}) {
+    std::vector<point> points;
+    std::vector<std::size_t> breaks;
+    runs_of_season(line, summer, points, breaks);
+    if (points.empty()) continue;
+    shape s = summer ? dashed_polyline_shape(points, breaks, stroke_mm, summer_dash_mm, summer_gap_mm)
+                     : polyline_shape(points, false, stroke_mm);
+    if (!summer) s.breaks = breaks;
+    s.id = line_id(l, line) + (summer ? "-summer" : "");
+    draw(l, "hour-lines", s);
+  }
+}
+
 // With --mean-time a clock time's line is the nodus's figure of eight through the year.
 void draw_hour_lines(face_layout& l) {
   for (const hour_line& line : l.data->lines) {
     bool whole = line.time.substr(3) == "00", half = line.time.substr(3) == "30";
-    shape s;
     if (l.o.mean_time) {
-      if (line.points.empty()) continue;
-      s = polyline_shape(line.points, false, whole ? 0.45 : 0.25);
-      s.breaks = line.breaks;
-    } else {
-      s = line_shape(line.from, line.to, whole ? 0.6 : half ? 0.3 : 0.2);
+      if (!line.points.empty()) draw_figure(l, line, whole ? 0.45 : 0.25);
+      continue;
     }
+    shape s = line_shape(line.from, line.to, whole ? 0.6 : half ? 0.3 : 0.2);
     s.id = line_id(l, line);
     draw(l, "hour-lines", s);
   }
 }
 
-// The noon line heavier; the substyle where it runs apart from it; the gnomon's foot: a
-// ring at the root on the plate, or the footprint of a gnomon of some thickness. A gnomon
-// on the noon line splits it into the two edges of its footprint.
+// The noon line heavier than any other; the substyle, where it runs apart from it, dashed;
+// the gnomon's foot: a ring at the root on the plate, or the footprint of a gnomon of some
+// thickness. A gnomon on the noon line splits it into the two edges of its footprint.
 void draw_meridian(face_layout& l) {
   const plate_data& d = *l.data;
   double half = l.o.gnomon_thickness_mm / 2;
@@ -322,10 +353,12 @@ void draw_meridian(face_layout& l) {
   if (d.has_meridian)
     for (double side : strip_on_noon ? std::vector<double>{-1, 1} : std::vector<double>{0}) {
       point a = along(d.meridian_from, q, side * half), b = along(d.meridian_to, q, side * half);
-      draw(l, "meridian", line_shape(a, b, 0.45));
+      draw(l, "meridian", line_shape(a, b, noon_stroke_mm));
     }
   const char* foot_layer = d.has_substyle ? "substyle" : "meridian";
-  if (d.has_substyle) draw(l, "substyle", line_shape(d.substyle_from, d.substyle_to, 0.3));
+  if (d.has_substyle)
+    draw(l, "substyle", dashed_line_shape(d.substyle_from, d.substyle_to, substyle_stroke_mm,
+                                          substyle_dash_mm, substyle_gap_mm));
   if (half > 0 && (s.x != 0 || s.y != 0)) {
     point start = l.beyond ? d.substyle_from : l.foot;
     if (l.beyond && !d.has_substyle) start = d.meridian_from;
@@ -340,6 +373,35 @@ void draw_meridian(face_layout& l) {
   } else if (!l.beyond) {
     draw(l, foot_layer, circle_shape(l.foot, 1.2, 0.3));
   }
+}
+
+// The substyle named where it meets the dial's edge: beside it, reading along it, nearest
+// the edge first, or in the band there.
+void place_substyle_label(face_layout& l) {
+  plate_data& d = *l.data;
+  if (!d.has_substyle) return;
+  const std::string name = "substyle";
+  point from = d.substyle_from, to = d.substyle_to;
+  double length = std::hypot(to.x - from.x, to.y - from.y);
+  point u{(to.x - from.x) / length, (to.y - from.y) / length};
+  std::vector<point> ends = {to};
+  if (l.beyond) ends.push_back(from);  // a style off the plate: both ends meet the edge
+  for (double shrink : {1.0, 0.85}) {
+    double size = shrink * std::max(0.45 * l.label_mm, 1.6);
+    for (point end : ends) {
+      point inward = end.x == to.x && end.y == to.y ? point{-u.x, -u.y} : u;
+      for (double back = 0.5 * size; back < length / 2; back += 0.6 * size)
+        if (label_beside(l, "substyle", along(end, inward, back + 3 * size), u, name, size)) {
+          d.substyle_named = true;
+          return;
+        }
+      if (label_in_band(l, "substyle", end, name, size)) {
+        d.substyle_named = true;
+        return;
+      }
+    }
+  }
+  l.left_off.push_back("the substyle's name");
 }
 
 }  // namespace plate

@@ -54,6 +54,8 @@ double distance_to_edge(const face_layout& l, point p, point u, double inset_mm)
 bool box_on_plate(const face_layout& l, const sheet_box& b, double inset_mm);
 // Whether a box keeps clear of the dial area grown by pad_mm.
 bool box_off_dial(const face_layout& l, const sheet_box& b, double pad_mm);
+// Whether a box keeps clear of the plate drawn in by inset_mm, grown by pad_mm.
+bool box_outside_inset(const face_layout& l, const sheet_box& b, double inset_mm, double pad_mm);
 
 point along(point p, point u, double distance_mm);
 // A point of the face on the sheet, and back.
@@ -68,8 +70,10 @@ void draw(face_layout& l, const char* layer_name, shape s);
 // The text's box placed at its anchor, size, alignment and rotation.
 sheet_box box_of_text(const shape& text);
 
-// Draws the text when its box is free; false when it is not.
-bool place_if_free(face_layout& l, const char* layer_name, const shape& text);
+// Draws the text when its box is free, clear of strokes by text_pad_mm and of other texts
+// by apart_mm; false when it is not.
+bool place_if_free(face_layout& l, const char* layer_name, const shape& text,
+                   double apart_mm = text_pad_mm);
 // Places the first of the candidate texts whose box is free; false when none is.
 bool place_first_free(face_layout& l, const char* layer_name,
                       const std::vector<shape>& candidates);
@@ -87,6 +91,7 @@ void size_gnomon(face_layout& l);
 void draw_outline(face_layout& l);
 void draw_hour_lines(face_layout& l);
 void draw_meridian(face_layout& l);  // the noon line, the substyle, the gnomon's foot
+void place_substyle_label(face_layout& l);
 
 void place_numbers(face_layout& l);          // numbers.cpp
 double numbers_band_mm(const face_layout& l);  // numbers.cpp

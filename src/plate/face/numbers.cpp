@@ -1,5 +1,7 @@
 // The hour numbers: in a band along the plate's edge (a chapter ring on a circle, a
-// border on a square), each where its line, carried on, crosses the band. Where lines
+// border on a square), each straight across the band from where its line stops, drawn in
+// to the band's inner edge (or the summer ring's) so that it stands at the line's end
+// whatever its width. Where lines
 // crowd, a number may slide along the band while it stays nearest its own line, or
 // shrink to a floor; a number that still finds no free place is left off and named in
 // the warnings, never drawn over another.
@@ -16,6 +18,8 @@ namespace {
 // The outline and the band's inner edge, which a number keeps clear of.
 constexpr double edge_strokes_mm = 0.5;
 constexpr double shrink_steps[] = {1.0, 0.86, 0.74};
+// Between a number and its neighbours, so that two numbers never read as one.
+constexpr double number_pad_em = 0.2;
 
 struct numbered {
   const hour_line* line;
@@ -60,15 +64,20 @@ double row_middle_mm(const std::vector<double>& rows, int row) {
   return inset + rows[row] / 2;
 }
 
-point direction_of(const hour_line& line) {
-  double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y, n = std::hypot(dx, dy);
-  return {dx / n, dy / n};
+// Straight out of the dial across the band at p, a point of the band's inner edge.
+point outward_at(const face_layout& l, point p) {
+  double dx = p.x - l.centre.x, dy = p.y - l.centre.y;
+  if (l.o.shape == PLATE_CIRCLE) {
+    double r = std::hypot(dx, dy);
+    return r > 0 ? point{dx / r, dy / r} : point{0, -1};
+  }
+  if (std::fabs(dx) >= std::fabs(dy)) return {dx < 0 ? -1.0 : 1.0, 0};
+  return {0, dy < 0 ? -1.0 : 1.0};
 }
 
-// Where the line, carried on, meets the row's middle.
+// Across the band from where the line stops, at the row's middle.
 point target_of(const face_layout& l, const hour_line& line, double middle_mm) {
-  point u = direction_of(line);
-  return along(line.from, u, distance_to_edge(l, line.from, u, middle_mm));
+  return along(line.to, outward_at(l, line.to), l.band_mm - middle_mm);
 }
 
 // The band's direction at p.
@@ -97,24 +106,70 @@ bool nearest_is_own(point c, const std::vector<point>& targets, std::size_t own)
   return true;
 }
 
+// The number's text moved in from c, as far as its ring's inner edge allows, so that the
+// number stands at the end of its line whatever its width.
+shape drawn_in(const face_layout& l, const std::string& text, point c, point inward,
+               double size_mm, double inner_inset_mm, double reach_mm) {
+  shape best = centred_text(text, c, size_mm);
+  double gap = text_pad_mm + edge_strokes_mm;
+  if (!box_outside_inset(l, best.box, inner_inset_mm, gap)) return best;
+  double lo = 0, hi = reach_mm;
+  for (int i = 0; i < 20; ++i) {
+    double t = (lo + hi) / 2;
+    shape s = centred_text(text, along(c, inward, t), size_mm);
+    if (box_outside_inset(l, s.box, inner_inset_mm, gap))
+      lo = t, best = s;
+    else
+      hi = t;
+  }
+  return best;
+}
+
 // The number at the first free place in order of preference: full size on the line, then
-// slid along the band, then smaller. Each place is measured only when the ones before it
-// were taken: quarter hours try a few hundred.
+// slid along the band, then smaller; each drawn in to its ring's inner edge. Each place is
+// measured only when the ones before it were taken: quarter hours try a few hundred.
 bool place_number(face_layout& l, const numbered& n, double size_mm,
-                  const std::vector<point>& targets, std::size_t own) {
-  point p = targets[own], tangent = band_tangent(l, p);
+                  const std::vector<point>& targets, std::size_t own, double inner_inset_mm,
+                  double reach_mm) {
+  point p = targets[own], tangent = band_tangent(l, p), out = outward_at(l, n.line->to);
+  point inward{-out.x, -out.y};
   for (double shrink : shrink_steps) {
     double size = size_mm * shrink;
     for (int step = 0; step <= 12; ++step) {
       double slide = (step + 1) / 2 * 0.2 * size * (step % 2 == 1 ? 1 : -1);
       point c = along(p, tangent, slide);
       if (!nearest_is_own(c, targets, own)) continue;
-      shape s = centred_text(n.text, c, size);
+      shape s = drawn_in(l, n.text, c, inward, size, inner_inset_mm, reach_mm);
       if (box_on_plate(l, s.box, text_pad_mm + edge_strokes_mm) &&
-          box_off_dial(l, s.box, text_pad_mm + edge_strokes_mm) && place_if_free(l, "labels", s))
+          box_off_dial(l, s.box, text_pad_mm + edge_strokes_mm) &&
+          place_if_free(l, "labels", s, std::max(text_pad_mm, number_pad_em * size)))
         return true;
     }
   }
+  return false;
+}
+
+// Whether a figure of eight has points of the season: of the summer clock, or the others.
+bool has_season(const hour_line& line, bool summer) {
+  if (line.run_in_summer.empty()) return !line.points.empty();
+  for (bool in_summer : line.run_in_summer)
+    if (in_summer == summer) return true;
+  return false;
+}
+
+int minutes_of(const std::string& time) {
+  return std::stoi(time.substr(0, 2)) * 60 + std::stoi(time.substr(3));
+}
+
+// With --mean-time a number names a figure of eight, and stands only where one is: the
+// outer (or only) number the figure of its line, the inner one the summer half of the
+// figure of its own clock time, which stands by this line.
+bool names_a_figure(const face_layout& l, const numbered& n) {
+  const hour_line& line = *n.line;
+  if (n.row == 0 || line.run_in_summer.empty()) return has_season(line, false);
+  int clock = minutes_of(line.time) + static_cast<int>(std::lround(60 * l.o.summer_offset_hours));
+  for (const hour_line& other : l.data->lines)
+    if (minutes_of(other.time) == clock % (24 * 60)) return has_season(other, true);
   return false;
 }
 
@@ -141,7 +196,14 @@ void place_numbers(face_layout& l) {
     for (const numbered& n : all) {
       if (n.row != row) continue;
       std::size_t own = static_cast<std::size_t>(n.line - lines.data());
-      if (!place_number(l, n, size_of_row(l, row), targets, own)) l.left_off.push_back(n.text);
+      if (l.o.mean_time && !names_a_figure(l, n)) {
+        hour_line& unnamed = l.data->lines[own];
+        (row == 0 ? unnamed.label : unnamed.summer_label).clear();
+        continue;
+      }
+      double inner = rows[0] + (row == 1 ? rows[1] : 0);
+      if (!place_number(l, n, size_of_row(l, row), targets, own, inner, rows[row]))
+        l.left_off.push_back(n.text);
     }
   }
 }

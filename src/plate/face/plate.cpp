@@ -183,14 +183,18 @@ bool box_on_plate(const face_layout& l, const sheet_box& b, double inset_mm) {
 }
 
 bool box_off_dial(const face_layout& l, const sheet_box& b, double pad_mm) {
+  return box_outside_inset(l, b, l.band_mm, pad_mm);
+}
+
+bool box_outside_inset(const face_layout& l, const sheet_box& b, double inset_mm, double pad_mm) {
   if (l.o.shape == PLATE_CIRCLE) {
-    // The box's point nearest the centre lies outside the dial's circle.
+    // The box's point nearest the centre lies outside the inset circle.
     double x = std::clamp(l.centre.x, b.x0, b.x1), y = std::clamp(l.centre.y, b.y0, b.y1);
-    return std::hypot(x - l.centre.x, y - l.centre.y) >= l.o.size_mm / 2 - l.band_mm + pad_mm;
+    return std::hypot(x - l.centre.x, y - l.centre.y) >= l.o.size_mm / 2 - inset_mm + pad_mm;
   }
-  sheet_box dial{l.plate.x0 + l.band_mm, l.plate.y0 + l.band_mm, l.plate.x1 - l.band_mm,
-                 l.plate.y1 - l.band_mm};
-  return !boxes_overlap(b, dial, pad_mm);
+  sheet_box inner{l.plate.x0 + inset_mm, l.plate.y0 + inset_mm, l.plate.x1 - inset_mm,
+                  l.plate.y1 - inset_mm};
+  return !boxes_overlap(b, inner, pad_mm);
 }
 
 point along(point p, point u, double distance_mm) {
@@ -205,8 +209,7 @@ sheet_box box_of_text(const shape& text) {
   double shift = text.align == ALIGN_LEFT     ? 0
                  : text.align == ALIGN_CENTER ? e.advance / 2
                                               : e.advance;
-  double x0 = (std::min(0.0, e.ink_left) - shift) * s;
-  double x1 = (std::max(e.advance, e.ink_right) - shift) * s;
+  double x0 = (e.ink_left - shift) * s, x1 = (e.ink_right - shift) * s;
   double y0 = e.ink_top * s, y1 = e.ink_bottom * s;
   double r = text.rotate_deg * std::numbers::pi / 180;
   double c = std::cos(r), n = std::sin(r);
@@ -230,8 +233,8 @@ void draw(face_layout& l, const char* layer_name, shape s) {
   layer_named(l.scene, layer_name).shapes.push_back(std::move(s));
 }
 
-bool place_if_free(face_layout& l, const char* layer_name, const shape& text) {
-  if (!box_is_free(l.index, text.box, text_pad_mm)) return false;
+bool place_if_free(face_layout& l, const char* layer_name, const shape& text, double apart_mm) {
+  if (!box_is_free(l.index, text.box, text_pad_mm, apart_mm)) return false;
   draw(l, layer_name, text);
   return true;
 }
@@ -268,6 +271,49 @@ shape line_shape(point a, point b, double stroke_mm) {
   s.kind = SHAPE_LINE;
   s.points = {a, b};
   s.stroke_mm = stroke_mm;
+  return s;
+}
+
+shape dashed_line_shape(point a, point b, double stroke_mm, double dash_mm, double gap_mm) {
+  double length = std::hypot(b.x - a.x, b.y - a.y);
+  shape s = line_shape(a, b, stroke_mm);
+  if (length <= dash_mm) return s;
+  // The gaps stretched a little so that the line ends on a dash.
+  int gaps = std::max(1, static_cast<int>(std::round((length - dash_mm) / (dash_mm + gap_mm))));
+  double period = (length - dash_mm) / gaps;
+  point u{(b.x - a.x) / length, (b.y - a.y) / length};
+  s.points.clear();
+  for (int i = 0; i <= gaps; ++i) {
+    double start = i * period;
+    s.points.push_back(along(a, u, start));
+    s.points.push_back(along(a, u, std::min(length, start + dash_mm)));
+  }
+  return s;
+}
+
+shape dashed_polyline_shape(const std::vector<point>& points, const std::vector<std::size_t>& breaks,
+                            double stroke_mm, double dash_mm, double gap_mm) {
+  shape s = line_shape({0, 0}, {0, 0}, stroke_mm);
+  s.points.clear();
+  double period = dash_mm + gap_mm, travelled = 0;
+  std::size_t next = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    while (next < breaks.size() && breaks[next] < i) ++next;
+    if (next < breaks.size() && breaks[next] == i) {
+      travelled = 0;  // each run starts on a dash
+      continue;
+    }
+    point a = points[i - 1], b = points[i];
+    double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length == 0) continue;
+    point u{(b.x - a.x) / length, (b.y - a.y) / length};
+    // The dashes that fall on this piece, from where the pattern stands at its start.
+    for (double at = -std::fmod(travelled, period); at < length; at += period) {
+      double from = std::max(0.0, at), to = std::min(length, at + dash_mm);
+      if (to > from) s.points.insert(s.points.end(), {along(a, u, from), along(a, u, to)});
+    }
+    travelled += length;
+  }
   return s;
 }
 
@@ -356,6 +402,7 @@ void lay_out_face(face_layout& l, const face_frame& frame, plate_data* data, dou
   draw_meridian(l);
   draw_sun_strokes(l);
   place_numbers(l);
+  place_substyle_label(l);
   place_date_labels(l);
   draw_grid(l);
 }

@@ -76,6 +76,9 @@ struct hour_line {
   std::vector<point> points;
   std::vector<calendar_date> dates;
   std::vector<std::size_t> breaks;
+  // Whether each run is read on the summer clock (both rings from the zone's summer
+  // time): that half stands an hour earlier, by the inner numbers. Empty without.
+  std::vector<bool> run_in_summer;
 };
 
 // A date line: the nodus's shadow through a day on which the sun has that declination.
@@ -94,6 +97,7 @@ struct plate_data {
   point meridian_from, meridian_to;
   bool has_substyle;  // drawn apart from the noon line, where the gnomon stands
   point substyle_from, substyle_to;
+  bool substyle_named;  // its name stands beside it on the face
   bool has_root;  // the style meets the face, here (maybe beyond the plate)
   point root;
   // A point of the style: the sheet point below it and its height above the face (the
@@ -156,6 +160,11 @@ plate_scene make_plate(const plate_options& options);
 // Plain shapes, and the scene's layer of a name (added at the end when it is new), for
 // the parts that build the scene.
 shape line_shape(point a, point b, double stroke_mm);
+// A dashed line from a to b: dashes of dash_mm, gaps of gap_mm, a whole dash at each end.
+shape dashed_line_shape(point a, point b, double stroke_mm, double dash_mm, double gap_mm);
+// A polyline (its runs starting at breaks) dashed along its length, as straight pieces.
+shape dashed_polyline_shape(const std::vector<point>& points, const std::vector<std::size_t>& breaks,
+                            double stroke_mm, double dash_mm, double gap_mm);
 shape polyline_shape(std::vector<point> points, bool closed, double stroke_mm);
 shape circle_shape(point centre, double radius_mm, double stroke_mm);
 // A text with its box; rotate_deg a multiple of 90 keeps the box tight.

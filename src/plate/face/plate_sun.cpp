@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "plate/dial/shadows.h"
+#include "plate/face/labels.h"
 #include "plate/face/text_metrics.h"
 
 namespace plate {
@@ -62,26 +63,9 @@ std::string dates_text(const std::vector<calendar_date>& dates) {
   return text;
 }
 
-// A label's text centred on the sheet's origin, along the sheet or up it: moved to a
-// candidate place it keeps its box, so that thousands of places cost no measuring.
-shape label_at_origin(const std::string& text, double size_mm, double rotate_deg) {
-  text_extent e = text_extent_of(text);
-  double lift = (e.ink_top + e.ink_bottom) / 2 * size_mm;  // negative: the ink is above
-  // The anchor lies below the ink's middle along the text's own up.
-  point anchor = rotate_deg == 0 ? point{0, -lift} : point{-lift, 0};
-  return text_shape(text, anchor, size_mm, ALIGN_CENTER, rotate_deg);
-}
-
-shape moved(shape s, point by) {
-  s.points[0] = {s.points[0].x + by.x, s.points[0].y + by.y};
-  s.box = {s.box.x0 + by.x, s.box.y0 + by.y, s.box.x1 + by.x, s.box.y1 + by.y};
-  return s;
-}
-
-// Beside a point of the line on any of its sides, along the sheet or up it (between hour
-// lines that run up the sheet), nearest first to a place halfway between the noon line
-// and the dial's left edge, where the lines stand further apart than near noon. True when
-// placed at the first free place.
+// Beside a point of the line, reading along it, nearest first to a place halfway between
+// the noon line and the dial's left edge, where the lines stand further apart than near
+// noon. True when placed at the first free place.
 bool label_beside_line(face_layout& l, const declination_line_data& line,
                        const std::string& text, double size_mm) {
   double preferred_x = (l.foot.x + l.plate.x0 + l.band_mm) / 2;
@@ -91,51 +75,18 @@ bool label_beside_line(face_layout& l, const declination_line_data& line,
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return std::fabs(line.points[a].x - preferred_x) < std::fabs(line.points[b].x - preferred_x);
   });
-  double gap = 0.5 + text_pad_mm;
-  const shape along_sheet = label_at_origin(text, size_mm, 0), up_sheet = label_at_origin(text, size_mm, -90);
   for (std::size_t i : order)
-    for (const shape* label : {&along_sheet, &up_sheet}) {
-      double half_x = (label->box.x1 - label->box.x0) / 2, half_y = (label->box.y1 - label->box.y0) / 2;
-      for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-          if (dx == 0 && dy == 0) continue;
-          point c{line.points[i].x + dx * (half_x + gap), line.points[i].y + dy * (half_y + gap)};
-          shape s = moved(*label, c);
-          if (box_on_plate(l, s.box, l.band_mm + text_pad_mm) && place_if_free(l, "date-lines", s))
-            return true;
-        }
-    }
+    if (label_beside(l, "date-lines", line.points[i], tangent_at(line.points, line.breaks, i),
+                     text, size_mm))
+      return true;
   return false;
 }
 
-// In the band of numbers where the line runs into it, read along the band.
-bool label_in_band(face_layout& l, const declination_line_data& line, const std::string& text,
-                   double size_mm) {
-  std::vector<point> ends;
-  for (std::size_t run = 0; run <= line.breaks.size(); ++run) {
-    std::size_t first = run == 0 ? 0 : line.breaks[run - 1];
-    std::size_t last = run == line.breaks.size() ? line.points.size() - 1 : line.breaks[run] - 1;
-    ends.push_back(line.points[first]);
-    ends.push_back(line.points[last]);
-  }
-  double middle = l.o.size_mm / 2 - l.band_mm / 2;
-  for (point p : ends) {
-    double dx = p.x - l.centre.x, dy = p.y - l.centre.y;
-    bool side = std::fabs(dx) > std::fabs(dy);
-    point c = l.o.shape == PLATE_CIRCLE
-                  ? along(l.centre, {dx / std::hypot(dx, dy), dy / std::hypot(dx, dy)}, middle)
-              : side ? point{l.centre.x + (dx < 0 ? -middle : middle), p.y}
-                     : point{p.x, l.centre.y + (dy < 0 ? -middle : middle)};
-    point tangent = side ? point{0, 1} : point{1, 0};
-    const shape label = label_at_origin(text, size_mm, side ? -90 : 0);
-    for (int step = 0; step <= 8; ++step) {
-      double slide = (step + 1) / 2 * 0.25 * size_mm * (step % 2 == 1 ? 1 : -1);
-      shape s = moved(label, along(c, tangent, slide));
-      if (box_on_plate(l, s.box, text_pad_mm + 0.5) && box_off_dial(l, s.box, text_pad_mm + 0.5) &&
-          place_if_free(l, "date-lines", s))
-        return true;
-    }
-  }
+// In the band of numbers where the line runs into it.
+bool label_in_band_of(face_layout& l, const declination_line_data& line,
+                      const std::string& text, double size_mm) {
+  for (point end : run_ends(line.points, line.breaks))
+    if (label_in_band(l, "date-lines", end, text, size_mm)) return true;
   return false;
 }
 
@@ -215,6 +166,11 @@ void add_mean_time_points(face_layout& l, style_point nodus) {
         line.breaks);
     for (const auto& run : runs)
       for (const mean_time_sample& s : run) line.dates.push_back(s.date);
+    if (summer.empty()) continue;
+    int new_year = static_cast<int>(modified_julian_date({l.o.year, 1, 1}));
+    for (const auto& run : runs)
+      line.run_in_summer.push_back(
+          summer[static_cast<int>(modified_julian_date(run.front().date)) - new_year] > 0);
   }
 }
 
@@ -240,16 +196,36 @@ void draw_sun_strokes(face_layout& l) {
 
 // In order of preference: beside the line on the dial, in the band where the line meets
 // it, then smaller.
+namespace {
+
+// A date line's label at the first of these sizes that finds a free place.
+bool place_date_label(face_layout& l, const declination_line_data& line, const std::string& text,
+                      double size_mm, std::initializer_list<double> shrinks) {
+  for (double shrink : shrinks)
+    if (label_beside_line(l, line, text, shrink * size_mm) ||
+        label_in_band_of(l, line, text, shrink * size_mm))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+// In order of preference: beside the line, reading along it, or in the band where the
+// line meets it; then smaller. A line of two dates that finds no place for both carries
+// each date on its own, as small as it must.
 void place_date_labels(face_layout& l) {
   double size = std::max(0.4 * l.label_mm, 1.4);
   for (const declination_line_data& line : l.data->declination_lines) {
     if (line.points.empty()) continue;
     std::string text = dates_text(line.dates);
-    bool placed = false;
-    for (double shrink : {1.0, 0.85})
-      placed = placed || label_beside_line(l, line, text, shrink * size) ||
-               label_in_band(l, line, text, shrink * size);
-    if (!placed) l.left_off.push_back("the date line of " + text);
+    bool alone = line.dates.size() < 2;
+    if (place_date_label(l, line, text, size, {1.0, 0.85, 0.72}) ||
+        (alone && place_date_label(l, line, text, size, {0.6, 0.5})))
+      continue;
+    for (const calendar_date& date : alone ? std::vector<calendar_date>{} : line.dates)
+      if (!place_date_label(l, line, day_month_text(date), size, {1.0, 0.85, 0.72, 0.6, 0.5}))
+        l.left_off.push_back("the " + day_month_text(date) + " of the date line of " + text);
+    if (alone) l.left_off.push_back("the date line of " + text);
   }
 }
 
@@ -281,13 +257,34 @@ void add_nodus_to_template(face_layout& l, point template_foot) {
   if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back("the nodus's label");
 }
 
+namespace {
+
+// What the table is for, a line or two above it. With both rings from the zone's summer
+// time its values hold for the ring of the day: the outer numbers in standard time, the
+// inner ones in summer time.
+std::vector<std::string> eot_table_caption(const face_layout& l) {
+  bool clock = l.o.eot_table == EOT_TABLE_CLOCK;
+  if (l.o.mean_time)
+    return {clock ? "clock minus sundial time: the figures of eight include it"
+                  : "sundial fast (+) or slow (\u2212): the figures of eight include it"};
+  if (!clock) return {"sundial fast (+) or slow (\u2212)"};
+  if (summer_days_of(l.o).empty()) return {"add to the sundial for clock time (\u2212 subtract)"};
+  return {"add to the sundial for clock time (\u2212 subtract), read on",
+          "the outer numbers, in summer time on the inner ones"};
+}
+
+}  // namespace
+
 point eot_table_size(const face_layout& l) {
-  return {day_column_mm(l) + 6 * month_column_mm(l), 10 * table_row_mm(l) + 0.4 * l.note_mm};
+  if (l.o.eot_table == EOT_TABLE_NONE) return {0, 0};
+  double rows = 9 + eot_table_caption(l).size();
+  return {day_column_mm(l) + 6 * month_column_mm(l), rows * table_row_mm(l) + 0.4 * l.note_mm};
 }
 
 void add_eot_table(face_layout& l, point corner) {
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (l.o.eot_table == EOT_TABLE_NONE) return;
   double size = table_text_mm(l), row = table_row_mm(l);
   bool clock = l.o.eot_table == EOT_TABLE_CLOCK;
   auto put = [&](std::string text, point anchor, text_align align) {
@@ -297,16 +294,8 @@ void add_eot_table(face_layout& l, point corner) {
   };
   double y = corner.y + row;
   put("Equation of time " + std::to_string(l.o.year), {corner.x, y}, ALIGN_LEFT);
-  y += row;
-  // With both rings from the zone, the clock's table holds the summer hour on its days:
-  // it is read against the outer, standard-time numbers.
-  std::vector<double> summer = clock ? summer_days_of(l.o) : std::vector<double>{};
-  put(!clock            ? "sundial fast (+) or slow (\u2212)"
-      : summer.empty() ? "add to the sundial for clock time (\u2212 subtract)"
-                       : "add to the outer numbers for clock time (\u2212 subtract)",
-      {corner.x, y}, ALIGN_LEFT);
+  for (const std::string& line : eot_table_caption(l)) put(line, {corner.x, y += row}, ALIGN_LEFT);
   std::vector<eot_row> rows = eot_table_rows(l.almanac, l.o.longitude_deg);
-  double new_year = modified_julian_date({l.o.year, 1, 1});
   for (int half = 0; half < 2; ++half) {
     y += row;
     double x = corner.x + day_column_mm(l) + month_column_mm(l);
@@ -317,10 +306,7 @@ void add_eot_table(face_layout& l, point corner) {
       x = corner.x + day_column_mm(l) + month_column_mm(l);
       for (int m = 0; m < 6; ++m, x += month_column_mm(l)) {
         const eot_row& cell = rows[3 * (6 * half + m) + day];
-        double added = summer.empty() ? 0 : 60 * summer[static_cast<std::size_t>(
-                                                  modified_julian_date(cell.date) - new_year)];
-        put(signed_minutes_seconds_text(clock ? added - cell.minutes : cell.minutes), {x, y},
-            ALIGN_RIGHT);
+        put(signed_minutes_seconds_text(clock ? -cell.minutes : cell.minutes), {x, y}, ALIGN_RIGHT);
       }
     }
   }

@@ -45,6 +45,12 @@ std::string bearing_text(double bearing_deg) {
          (east ? "E" : "W") + ")";
 }
 
+// The line the gnomon stands on: the substyle, drawn dashed, or the noon line where the
+// two are one (a wall facing due south, a polar dial).
+std::string gnomon_line(const plate_data& d) {
+  return d.has_substyle || !d.has_meridian ? "substyle" : "noon line";
+}
+
 // The plane as dialists give it, for any face but a horizontal one.
 void plane_note_lines(const face_layout& l, std::vector<std::string>& lines) {
   const plane_data& p = l.scene.plane;
@@ -128,8 +134,11 @@ std::vector<std::string> note_lines(const face_layout& l) {
     lines.push_back("heavy line from the foot: the meridian (local noon)");
   } else {
     plane_note_lines(l, lines);
-    lines.push_back(d.has_substyle ? "heavy line: local noon; thin line: the substyle"
-                                   : "heavy line: local noon");
+    // Of what the faces draw: a west wall has no noon line, a south wall's substyle may be
+    // the noon line itself.
+    bool noon = d.has_meridian || (l.scene.has_lower_face && l.scene.lower.has_meridian);
+    if (noon) lines.push_back("heavy line: local noon");
+    if (d.has_substyle) lines.push_back("dashed line: the substyle, the gnomon's foot line");
   }
   if (d.nodus_height_mm > 0) {
     bool on = d.nodus_height_mm <= d.nodus_largest_mm;
@@ -141,7 +150,14 @@ std::vector<std::string> note_lines(const face_layout& l) {
       lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
                                  : "nodus foot: the ringed cross");
   }
-  if (o.mean_time) lines.push_back("figures of eight: clock time");
+  if (o.mean_time) {
+    bool split = false;
+    for (const hour_line& line : d.lines)
+      for (bool summer : line.run_in_summer) split = split || summer;
+    lines.push_back(split ? "figures of eight: clock time; the dashed halves in summer"
+                          : "figures of eight: clock time");
+    if (split) lines.push_back("time, read on the inner numbers");
+  }
   if (horizontal) {
     lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
     lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
@@ -149,7 +165,7 @@ std::vector<std::string> note_lines(const face_layout& l) {
   } else {
     lines.push_back("the arrow up the face; the facing true,");
     lines.push_back(l.o.plane == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
-                                                  : "not magnetic; gnomon on the substyle");
+                                                  : "not magnetic; gnomon on the " + gnomon_line(d));
   }
   return lines;
 }
@@ -188,6 +204,7 @@ point add_notes(face_layout& l, point corner) {
 // How the gnomon goes on: the trade's words for each kind of style.
 std::vector<std::string> mounting_lines(const face_layout& l) {
   const plate_data& d = l.scene.data;
+  const std::string on = gnomon_line(d) == "substyle" ? "substyle line" : "noon line";
   std::string pole = std::string(l.o.latitude_deg >= 0 ? "north" : "south");
   if (l.o.plane == PLANE_HORIZONTAL)
     return {"Cut out the gnomon. Stand it upright on the noon line, the",
@@ -196,20 +213,21 @@ std::vector<std::string> mounting_lines(const face_layout& l) {
             format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
                 format("style angle %.2f\u00b0.", d.style_angle_deg)};
   if (l.o.plane == PLANE_EQUATORIAL)
-    return {"The style is a rod square to the plate through the centre",
-            "of both faces, pointing at the celestial poles,",
+    return {"The style is a rod square to the plate through a hole at its",
+            "centre, the centre of both faces (the lower drawn as seen",
+            "from below), pointing at the celestial poles,",
             format("%.1f mm out from either face.", d.gnomon_height_mm)};
   if (l.style.parallel)
     return {"Cut out the support. Stand it square to the face on the",
-            "substyle line; its top edge is the style, parallel to the",
+            on + "; its top edge is the style, parallel to the",
             format("Earth's axis, %.1f mm above the face.", d.gnomon_height_mm)};
   if (l.beyond)
     return {"Cut out the support. Stand it square to the face on the",
-            "substyle line, the lower end toward the root; its top edge",
+            on + ", the lower end toward the root; its top edge",
             format("is the style, %.1f mm above the face at that end, ", d.gnomon_near_height_mm) +
                 format("%.1f mm at the other.", d.gnomon_height_mm)};
   return {"Cut out the gnomon. Stand it square to the face on the",
-          "substyle line, the marked angle at the root: the style then",
+          on + ", the marked angle at the root: the style then",
           "lies parallel to the Earth's axis.",
           format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
               format("style height %.2f\u00b0.", d.style_angle_deg)};
@@ -301,7 +319,7 @@ double add_triangle(face_layout& l, point a) {
   const char* start = horizontal ? "foot" : d.gnomon_near_height_mm > 0 ? "start" : "root";
   put(text_shape(start, {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
   put(text_shape(horizontal ? "base: on the noon line, from the foot"
-                            : "base: on the substyle, from the " + std::string(start),
+                            : "base: on the " + gnomon_line(d) + ", from the " + std::string(start),
                  {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT));
   return a.y + 1.4 * size + 0.3 * size;
 }

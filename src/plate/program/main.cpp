@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
                         "resolution of a PNG in dots per inch (default 150)",
                         "year of the equation of time and the dates, 1900..2100 "
                         "(default: this year)",
-                        "the table: apparent (sundial fast/slow) or clock (default: what to add)",
+                        "the table: apparent (sundial fast/slow), clock (what to add) or none "
+                        "(default: clock; none with --mean-time)",
                         "a graph of the equation of time over the year, below the template",
                         "height of the nodus above the plate in mm (default: the largest that "
                         "keeps the winter solstice on the plate, with date lines or --mean-time)",

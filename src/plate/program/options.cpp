@@ -427,8 +427,8 @@ bool nodus_can_be_chosen(const plate_options& o) {
 std::string read_nodus(const reading& r, plate_options& o) {
   std::string error;
   read_given_choice(r, "eot-table",
-                    {{"apparent", EOT_TABLE_APPARENT}, {"clock", EOT_TABLE_CLOCK}}, o.eot_table,
-                    error);
+                    {{"apparent", EOT_TABLE_APPARENT}, {"clock", EOT_TABLE_CLOCK}, {"none", EOT_TABLE_NONE}},
+                    o.eot_table, error);
   read_given_choice(r, "date-lines",
                     {{"none", DATE_LINES_NONE},
                      {"solstices", DATE_LINES_SOLSTICES},
@@ -465,6 +465,8 @@ std::string read_nodus(const reading& r, plate_options& o) {
   if (nodus && !given(r, "date-lines")) o.date_lines = DATE_LINES_SOLSTICES;
   // Figures of eight half an hour apart run into one another: whole hours unless asked.
   if (o.mean_time && !given(r, "lines")) o.lines = LINES_HOURS;
+  // Figures of eight read clock time: a table of what to add would correct twice.
+  if (o.mean_time && !given(r, "eot-table")) o.eot_table = EOT_TABLE_NONE;
   return "";
 }
 

@@ -74,6 +74,7 @@ nlohmann::ordered_json lines(const plate_data& d, const plate_options& o) {
       entry["points"] = points(line.points);
       entry["dates"] = dates(line.dates);
       if (!line.breaks.empty()) entry["breaks"] = line.breaks;
+      if (!line.run_in_summer.empty()) entry["summer_runs"] = line.run_in_summer;
     }
     out.push_back(entry);
   }

@@ -71,8 +71,9 @@ std::string day_month_text(calendar_date date);
 
 // The table gives the equation of time itself (the sundial fast or slow), or what to add
 // to the dial's reading to get the clock's: the dial's lines hold the longitude and summer
-// time already, so that is the equation of time with its sign turned.
-enum eot_table_kind { EOT_TABLE_APPARENT, EOT_TABLE_CLOCK };
+// time already, so that is the equation of time with its sign turned. Or no table: a
+// dial whose figures of eight read clock time needs none.
+enum eot_table_kind { EOT_TABLE_APPARENT, EOT_TABLE_CLOCK, EOT_TABLE_NONE };
 
 struct eot_row {
   calendar_date date;

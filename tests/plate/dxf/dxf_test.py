@@ -20,7 +20,7 @@ OPTION_SETS = {
     "London": ["--latitude", "51.5", "--longitude", "-0.12", "--zone", "0"],
     "Sydney, circle, zodiac, mean time": [
         "--latitude", "33.87S", "--longitude", "151.21E", "--zone", "+10", "--shape", "circle",
-        "--date-lines", "zodiac", "--mean-time"],
+        "--date-lines", "zodiac", "--mean-time", "--eot-table", "clock"],
     "wall facing S30W": [
         "--latitude", "52", "--longitude", "5", "--zone", "+1", "--plane", "vertical",
         "--facing", "S30W", "--nodus-height", "40", "--date-lines", "solstices"],
@@ -175,8 +175,10 @@ class DxfTest(unittest.TestCase):
         shown = f"{text.dxf.text!r} on {text.dxf.layer}"
         self.assertGreater(offset[0] * up[0] + offset[1] * up[1], 0, shown)
         expected = {0: length / 2, 1: 0, 2: -length / 2}[text.dxf.halign]
+        # The box is the ink's, which stands off the alignment point by the glyphs' side
+        # bearings: a few hundredths of an em.
         self.assertAlmostEqual(offset[0] * along[0] + offset[1] * along[1], expected,
-                               delta=0.05 * length + 0.01, msg=shown)
+                               delta=0.05 * length + 0.15 * text.dxf.height, msg=shown)
 
     def test_numbers_are_as_tall_as_their_ink(self):
         """The DXF's text height is the font's capital height, which digits of flat tops and

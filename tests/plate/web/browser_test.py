@@ -136,7 +136,7 @@ class BrowserTest(unittest.TestCase):
         self.choose("plane", "vertical")
         self.type_into("facing", "S30W")
         self.wait_for(lambda: self.driver.find_elements(
-            By.CSS_SELECTOR, "#preview #substyle line"), "the wall's substyle")
+            By.CSS_SELECTOR, "#preview #substyle path"), "the wall's substyle")
         self.assertEqual([(name, text) for name, text in self.link_pairs("json")
                           if name in ("plane", "facing", "tilt")],
                          [("plane", "vertical"), ("facing", "S30W")])
