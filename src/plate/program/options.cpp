@@ -145,14 +145,17 @@ void read_given_choice(const reading& r, const char* name,
 // The other places a name matched, named in a warning: up to this many.
 constexpr std::size_t other_places_named = 4;
 
-std::string place_text(const place& p) { return p.name + " (" + p.country + ")"; }
+// "Munich (München, Germany)" for a city matched by another name than its English one.
+std::string place_text(const place& p) {
+  return p.name + " (" + (p.matched_name.empty() ? "" : p.matched_name + ", ") + p.country + ")";
+}
 
 // --place: the most populous city of that name gives the site and the zone, unless
 // --latitude, --longitude, --tz, --zone or --meridian give them.
 std::string read_place(const reading& r, plate_options& o) {
   if (!given(r, "place")) return "";
   const std::string& text = text_of(r, "place");
-  std::vector<place> found = find_places(text, 1 + other_places_named);
+  std::vector<place> found = find_places(text, 1 + other_places_named).places;
   if (found.empty())
     return "--place: no city of more than 15,000 people matches " + quoted(text) +
            " (e.g. Paris, 'London, CA'; see --list-places)";

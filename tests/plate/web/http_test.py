@@ -103,9 +103,13 @@ class HttpTest(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertEqual(headers.get_content_type(), "application/json")
         places = json.loads(body)
-        self.assertEqual(list(places[0]), ["name", "country", "latitude", "longitude", "tz"])
-        self.assertEqual((places[0]["name"], places[0]["country"], places[0]["tz"]),
-                         ("Sydney", "Australia", "Australia/Sydney"))
+        self.assertEqual(list(places[0]),
+                         ["name", "matched", "country", "latitude", "longitude", "tz"])
+        self.assertEqual((places[0]["name"], places[0]["matched"], places[0]["country"],
+                          places[0]["tz"]), ("Sydney", None, "Australia", "Australia/Sydney"))
+        # A name in another language: the city's English name and the name matched.
+        munich = json.loads(self.server.get("/places?q=M%C3%BCnchen")[2])[0]
+        self.assertEqual((munich["name"], munich["matched"]), ("Munich", "M\u00fcnchen"))
         self.assertAlmostEqual(places[0]["latitude"], -33.87, delta=0.01)
         self.assertAlmostEqual(places[0]["longitude"], 151.21, delta=0.01)
         self.assertEqual(len(json.loads(self.server.get("/places?q=a")[2])), 10)
