@@ -15,16 +15,18 @@ using namespace plate;
 namespace {
 
 // The order find_places promises: the cities with a name that is the whole of the text's
-// name first, then those with a name it begins, each group the most populous first.
+// name first, then those whose English name it begins, then those with another name it
+// begins; each group the most populous first.
 void expect_whole_names_first(const std::string& text, const std::vector<place>& found) {
   std::string wanted = fold_name(text.substr(0, text.find(',')));
-  auto whole = [&](const place& p) {
-    return fold_name(p.name) == wanted || fold_name(p.matched_name) == wanted;
+  auto group = [&](const place& p) {
+    if (fold_name(p.name) == wanted || fold_name(p.matched_name) == wanted) return 0;
+    return p.matched_name.empty() ? 1 : 2;
   };
   for (std::size_t i = 1; i < found.size(); ++i) {
     const place &before = found[i - 1], &p = found[i];
-    EXPECT_FALSE(whole(p) && !whole(before)) << text << ": " << p.name << " at " << i;
-    if (whole(p) == whole(before)) {
+    EXPECT_LE(group(before), group(p)) << text << ": " << p.name << " at " << i;
+    if (group(p) == group(before)) {
       EXPECT_LE(p.population, before.population) << text << ": " << p.name << " at " << i;
     }
   }
@@ -101,6 +103,8 @@ TEST(Places, FindACityByItsWholeNameInAnyLanguageFirst) {
       {"York", "York", "GB", ""},  // not New York, which is larger
       {"Wien, \u00d6sterreich", "Vienna", "AT", "Wien"},
       {"M\u00fcnch", "Munich", "DE", "M\u00fcnchen"},
+      {"San", "San", "ML", ""},  // before Shanghai, which is \u015eanxay in Azerbaijani
+      {"Sant", "Santiago", "CL", ""},
   };
   for (const auto& c : cases) {
     place_matches found = find_places(c.text, 1);
@@ -125,7 +129,7 @@ TEST(Places, OthersOfTheNameComeAfterAndTheLimitHolds) {
   EXPECT_EQ(two.count, london.count);
   EXPECT_EQ(find_places("S", 10).places.size(), 10u);
   EXPECT_GT(find_places("S", 10).count, 1000u);
-  for (const char* text : {"Roma", "Wien", "London", "Frankfurt", "San"})
+  for (const char* text : {"Roma", "Wien", "London", "Frankfurt", "San", "Mosk", "K\u00f6l"})
     expect_whole_names_first(text, find_places(text, 50).places);
 }
 

@@ -54,8 +54,9 @@ void put_ascii(folding& f, char c) {
 
 void put_letter(folding& f, gunichar c) {
   if (g_unichar_type(c) == G_UNICODE_NON_SPACING_MARK) return;  // an accent typed apart
-  gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
-  g_unichar_fully_decompose(c, FALSE, parts, G_UNICHAR_MAX_DECOMPOSITION_LENGTH);
+  // Letters with accents are Latin, Greek and Cyrillic, all below U+2000.
+  gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH] = {c};
+  if (c < 0x2000) g_unichar_fully_decompose(c, FALSE, parts, G_UNICHAR_MAX_DECOMPOSITION_LENGTH);
   gunichar lower = g_unichar_tolower(parts[0]);
   for (const plain_spelling& p : plain_spellings)
     if (lower == p.letter) return put_letters(f, p.spelled);
@@ -151,11 +152,13 @@ std::vector<std::filesystem::path> catalog_paths() {
 
 // ---- the index of names --------------------------------------------------------------
 
-// One distinct folded name of a city: its folded and written forms in the index's pool.
+// One distinct folded name of a city: its folded and written forms in the index's pool
+// (written as the first catalog to give it writes it), and how many catalogs give it.
 struct name_entry {
   std::uint32_t city;
   std::uint32_t folded_at, folded_size;
   std::uint32_t written_at, written_size;
+  std::uint32_t catalogs;
   bool english;
 };
 
@@ -174,7 +177,21 @@ std::string_view written_of(const place_index& index, const name_entry& n) {
   return std::string_view(index.pool).substr(n.written_at, n.written_size);
 }
 
-place place_of(GeonamesCity* city) {
+// A city, and the GeoNames id that keys its names in the catalogs: read from the library's
+// record in one go (its getters read it a field at a time, which costs more than all the
+// rest of the index); through the getters, without the id, should the record take
+// another form.
+place place_of(GeonamesCity* city, std::string& id) {
+  const char *geonames_id, *name, *admin_code, *state, *code, *country, *zone;
+  guint32 population = 0;
+  double latitude = 0, longitude = 0;
+  if (g_variant_is_of_type(city, G_VARIANT_TYPE("(sssssssudd)"))) {
+    g_variant_get(city, "(&s&s&s&s&s&s&sudd)", &geonames_id, &name, &admin_code, &state, &code,
+                  &country, &zone, &population, &latitude, &longitude);
+    id = geonames_id;
+    return {name, "", country, code, latitude, longitude, population, zone};
+  }
+  id.clear();
   return {geonames_city_get_name(city),
           "",
           geonames_city_get_country(city),
@@ -185,28 +202,28 @@ place place_of(GeonamesCity* city) {
           geonames_city_get_timezone(city)};
 }
 
-// The GeoNames id that keys a city's names in the catalogs: the first field of the
-// library's record of it; "" should the record take another form.
-std::string geonames_id_of(GeonamesCity* city) {
-  if (!g_variant_is_of_type(city, G_VARIANT_TYPE("(sssssssudd)"))) return "";
-  const char* id = nullptr;
-  g_variant_get_child(city, 0, "&s", &id);
-  return id;
-}
-
 // Adds a name to a city unless the city has one that folds the same.
 void add_name(place_index& index, std::vector<std::vector<std::uint32_t>>& names_of_city,
               std::uint32_t city, std::string_view written, bool english) {
+  // Most catalogs write a name as another has: no need to fold it again.
+  for (std::uint32_t known : names_of_city[city])
+    if (written_of(index, index.names[known]) == written) {
+      ++index.names[known].catalogs;
+      return;
+    }
   std::string folded = fold_name(written);
   if (folded.empty()) return;
   for (std::uint32_t known : names_of_city[city])
-    if (folded_of(index, index.names[known]) == folded) return;
+    if (folded_of(index, index.names[known]) == folded) {
+      ++index.names[known].catalogs;
+      return;
+    }
   auto at = static_cast<std::uint32_t>(index.pool.size());
   index.pool.append(folded).append(written);
   names_of_city[city].push_back(static_cast<std::uint32_t>(index.names.size()));
   index.names.push_back({city, at, static_cast<std::uint32_t>(folded.size()),
                          at + static_cast<std::uint32_t>(folded.size()),
-                         static_cast<std::uint32_t>(written.size()), english});
+                         static_cast<std::uint32_t>(written.size()), 1, english});
 }
 
 void add_country_name(place_index& index, const std::string& code, std::string_view written) {
@@ -246,13 +263,15 @@ place_index build_index() {
     GeonamesCity* city = geonames_get_city(i);
     if (!city) continue;
     auto number = static_cast<std::uint32_t>(index.cities.size());
-    index.cities.push_back(place_of(city));
+    std::string id;
+    index.cities.push_back(place_of(city, id));
     names_of_city.emplace_back();
-    if (std::string id = geonames_id_of(city); !id.empty()) city_of_id.emplace(id, number);
+    if (!id.empty()) city_of_id.emplace(id, number);
     geonames_city_free(city);
     const place& p = index.cities.back();
     add_name(index, names_of_city, number, p.name, true);
-    add_country_name(index, p.country_code, p.country);
+    if (!index.country_names.count(p.country_code))
+      add_country_name(index, p.country_code, p.country);
   }
   add_catalog_names(index, names_of_city, city_of_id);
   return index;
@@ -324,7 +343,8 @@ struct city_match {
   std::uint32_t name;
 };
 
-// The best name of each city that the folded text matches.
+// The best name of each city that the folded text matches; of names that match alike, the
+// one the most catalogs give (Moskva rather than Moskou).
 std::vector<city_match> best_names(const place_index& index, const std::string& folded) {
   std::vector<city_match> best(index.cities.size(), {MATCH_NONE, 0});
   std::vector<std::string_view> words = words_of(folded);
@@ -336,12 +356,20 @@ std::vector<city_match> best_names(const place_index& index, const std::string& 
                                                        : MATCH_NONE;
     if (rank == MATCH_NONE) continue;
     if (!n.english) rank = static_cast<match_rank>(rank + 1);
-    if (rank < best[n.city].rank) best[n.city] = {rank, i};
+    city_match& known = best[n.city];
+    if (rank < known.rank ||
+        (rank == known.rank && n.catalogs > index.names[known.name].catalogs))
+      known = {rank, i};
   }
   return best;
 }
 
-bool exact(match_rank rank) { return rank <= MATCH_EXACT_OTHER; }
+// The start of a name in one language or another is shared by many large cities ("San"
+// begins Shanghai in Azerbaijani): the English names that the text begins come first.
+int group_of(match_rank rank) {
+  if (rank <= MATCH_EXACT_OTHER) return 0;
+  return rank == MATCH_START_ENGLISH ? 1 : 2;
+}
 
 }  // namespace
 
@@ -356,10 +384,11 @@ place_matches find_places(const std::string& text, std::size_t limit) {
   for (std::uint32_t city = 0; city < best.size(); ++city)
     if (best[city].rank != MATCH_NONE && country_matches(index, country, index.cities[city]))
       found.push_back(city);
-  // The whole name before its start, then the most populous; libgeonames's order last.
+  // The whole name in any language, then the start of the English name, then the start
+  // of another; in each the most populous first, then libgeonames's order.
   auto before = [&](std::uint32_t a, std::uint32_t b) {
-    bool exact_a = exact(best[a].rank), exact_b = exact(best[b].rank);
-    if (exact_a != exact_b) return exact_a;
+    int group_a = group_of(best[a].rank), group_b = group_of(best[b].rank);
+    if (group_a != group_b) return group_a < group_b;
     unsigned pa = index.cities[a].population, pb = index.cities[b].population;
     return pa != pb ? pa > pb : a < b;
   };

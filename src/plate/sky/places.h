@@ -32,8 +32,8 @@ struct place_matches {
 //           country: its name (or the start of a word of it) or its two-letter code
 //           ("Roma, Italy", "London, CA", "tromso"); limit  the most to return.
 //   Returns the cities that match: those with a name that is the text's whole name first,
-//   then those with a name that the text begins, each group the most populous first;
-//   none for an empty name.
+//   then those whose English name the text begins, then those with another name it
+//   begins; each group the most populous first. None for an empty name.
 //   Notes:  A city's names are its English one and its names in the libgeonames catalogs'
 //           languages (München, Wien, Москва). Names are compared folded: case, accents
 //           and punctuation aside ("Zurich" is "Zürich", "Tromso" "Tromsø", "saint etienne"
