@@ -7,6 +7,7 @@ import signal
 import socket
 import subprocess
 import unittest
+from xml.etree import ElementTree
 
 from plate_server import (CONTENT_TYPES, FORMATS, PROGRAM, Server, command_line_file,
                           query_of, scratch_folder)
@@ -173,6 +174,13 @@ class HttpTest(unittest.TestCase):
                 self.assertEqual(headers.get_content_type(), content_type)
                 # Works offline: nothing is fetched from another host.
                 self.assertNotRegex(body.decode(), r"(src|href)=\"(https?:)?//|url\((https?:)?//")
+        # The plate's mark as the page's icon, where browsers ask for it and as the page
+        # links it.
+        status, headers, body = self.server.get("/favicon.ico")
+        self.assertEqual((status, headers.get_content_type()), (200, "image/svg+xml"))
+        self.assertEqual(ElementTree.fromstring(body).tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertIn(b'<link rel="icon" href="/favicon.ico" type="image/svg+xml">',
+                      self.server.get("/")[2])
 
     def test_unknown_paths_and_other_methods(self):
         cases = [("GET", "/nothing", 404), ("GET", "/plate.gif", 404), ("GET", "/plate", 404),
