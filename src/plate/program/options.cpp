@@ -74,7 +74,8 @@ bool read_angle_parts(std::string_view text, double& degrees, std::string& why) 
   bool decimals = false;
   while (!(t = trimmed_view(t)).empty()) {
     std::size_t digits = 0;
-    while (digits < t.size() && (std::isdigit(static_cast<unsigned char>(t[digits])) || t[digits] == '.'))
+    while (digits < t.size() &&
+           (std::isdigit(static_cast<unsigned char>(t[digits])) || t[digits] == '.'))
       ++digits;
     if (digits == 0 || count == 3 || decimals) return false;
     auto [stop, status] = std::from_chars(t.data(), t.data() + digits, parts[count]);

@@ -66,7 +66,8 @@ void put_letter(folding& f, gunichar c) {
     return;
   }
   char bytes[6];
-  put_letters(f, std::string_view(bytes, static_cast<std::size_t>(g_unichar_to_utf8(lower, bytes))));
+  auto size = static_cast<std::size_t>(g_unichar_to_utf8(lower, bytes));
+  put_letters(f, std::string_view(bytes, size));
 }
 
 }  // namespace
@@ -101,10 +102,8 @@ struct catalog_entry {
 
 std::uint32_t word_at(std::string_view bytes, std::size_t at, bool swapped) {
   std::uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) {
-    auto byte = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(swapped ? i : 3 - i)]);
-    word = word << 8 | byte;
-  }
+  for (std::size_t i = 0; i < 4; ++i)
+    word = word << 8 | static_cast<unsigned char>(bytes[at + (swapped ? i : 3 - i)]);
   return word;
 }
 
