@@ -20,6 +20,7 @@
 namespace {
 
 const char* const program = "umbrastellacorn-plate";
+constexpr std::size_t places_listed_by_default = 50;
 
 struct option_slot {
   const char* name;  // long name without dashes
@@ -64,7 +65,8 @@ void add_server_options(CLI::App& app, server_slots& server) {
                      "print the cities that match a name, one a line: name, country, "
                      "latitude, longitude, time zone (instead of writing a file)");
   server.limit = app.add_option("--limit", server.limit_text,
-                                "with --list-places: the most cities to print (default 50)")
+                                "with --list-places: the most cities to print (default " +
+                                    std::to_string(places_listed_by_default) + ")")
                      ->type_name("N");
 }
 
@@ -84,8 +86,6 @@ std::string mode_mismatch(const server_slots& server, const std::vector<option_s
              (listing ? ": not with --list-places" : ": not with --serve (the page sets the plate)");
   return "";
 }
-
-constexpr std::size_t places_listed_by_default = 50;
 
 // --limit N: a whole number from 1; 0 when the text is not one.
 std::size_t read_limit(const std::string& text) {
@@ -152,8 +152,9 @@ int main(int argc, char** argv) {
       {"date-lines", "", nullptr}, {"mean-time", "", nullptr}, {"tilt", "", nullptr},
       {"facing", "", nullptr},    {"plane", "", nullptr},     {"style-height", "", nullptr},
       {"place", "", nullptr},     {"tz", "", nullptr}};
-  const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S",
-                        "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E",
+  const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S, 51\u00b030'15\"N, "
+                        "51 30 15 N",
+                        "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E, 0\u00b07'W",
                         "legal time as hours from UTC: +1, -5, +5:30, +5.75",
                         "legal meridian in degrees, east positive or with E/W (instead of --zone)",
                         "numbers in summer time (clock one hour ahead); 'both' for two rings, "
@@ -176,11 +177,12 @@ int main(int argc, char** argv) {
                         "none, solstices or zodiac (default solstices with a nodus)",
                         "clock-time lines as the nodus's figures of eight (legal time directly)",
                         "the face's angle from the horizontal, 0 (default) to 90 (vertical)",
-                        "which way the face looks: bearing 0..360, N NE E SE S SW W NW, or S20W",
+                        "which way the face looks: bearing 0..360, a point of the compass (N NNE "
+                        "NE ... NNW), or S20W",
                         "horizontal, vertical (with --facing), polar or equatorial",
                         "height of a style that runs along the face (polar, east or west walls)",
-                        "the site by a city's name, a country may follow after a comma: "
-                        "'Paris, France', 'London, CA' (brings its time zone)",
+                        "the site by a city's name in any language, a country may follow after a "
+                        "comma: 'Roma, Italy', 'London, CA' (brings its time zone)",
                         "legal time by a time zone's name: Europe/London (its meridian and that "
                         "year's summer time)"};
   for (std::size_t i = 0; i < slots.size(); ++i) {
