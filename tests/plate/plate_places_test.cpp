@@ -14,6 +14,24 @@ using namespace plate;
 
 namespace {
 
+// The order find_places promises: the cities with a name that is the whole of the text's
+// name first, then those whose English name it begins, then those with another name it
+// begins; each group the most populous first.
+void expect_whole_names_first(const std::string& text, const std::vector<place>& found) {
+  std::string wanted = fold_name(text.substr(0, text.find(',')));
+  auto group = [&](const place& p) {
+    if (fold_name(p.name) == wanted || fold_name(p.matched_name) == wanted) return 0;
+    return p.matched_name.empty() ? 1 : 2;
+  };
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    const place &before = found[i - 1], &p = found[i];
+    EXPECT_LE(group(before), group(p)) << text << ": " << p.name << " at " << i;
+    if (group(p) == group(before)) {
+      EXPECT_LE(p.population, before.population) << text << ": " << p.name << " at " << i;
+    }
+  }
+}
+
 // Coordinates as the cities' articles in Wikipedia give them (London's Charing Cross,
 // Sydney's GPO, Tromsø's centre, Paris's Notre-Dame); NAN where only the name and country
 // are the point.
@@ -36,7 +54,7 @@ TEST(Places, FindTheMostPopulousCityOfTheName) {
       {"Lond", "London", "United Kingdom", 51.5072, -0.1275, "Europe/London"},
   };
   for (const auto& c : cases) {
-    std::vector<place> found = find_places(c.text, 3);
+    std::vector<place> found = find_places(c.text, 3).places;
     ASSERT_FALSE(found.empty()) << c.text;
     const place& p = found.front();
     EXPECT_EQ(p.name, c.name) << c.text;
@@ -46,24 +64,103 @@ TEST(Places, FindTheMostPopulousCityOfTheName) {
       EXPECT_NEAR(p.longitude_deg, c.longitude_deg, 0.01) << c.text;
     }
     EXPECT_EQ(p.time_zone, c.zone) << c.text;
-    for (std::size_t i = 1; i < found.size(); ++i)
-      EXPECT_LE(found[i].population, found[i - 1].population) << c.text;
+    expect_whole_names_first(c.text, found);
+  }
+}
+
+// A city as people write it at home: its name in its own language or another, with or
+// without its accents; the whole name before names that begin with it (Roma is Rome, not
+// La Romana; Wien Vienna, not Wiener Neustadt).
+TEST(Places, FindACityByItsWholeNameInAnyLanguageFirst) {
+  struct {
+    const char* text;
+    const char* name;
+    const char* country_code;
+    const char* matched_name;  // shown beside the English name
+  } cases[] = {
+      {"Roma", "Rome", "IT", "Roma"},
+      {"Roma, Italy", "Rome", "IT", "Roma"},
+      {"Rome", "Rome", "IT", ""},
+      {"Wien", "Vienna", "AT", "Wien"},
+      {"Vienna", "Vienna", "AT", ""},
+      {"M\u00fcnchen", "Munich", "DE", "M\u00fcnchen"},
+      {"Munich", "Munich", "DE", ""},
+      {"Z\u00fcrich", "Zurich", "CH", ""},
+      {"Zurich", "Zurich", "CH", ""},
+      {"K\u00f6ln", "Cologne", "DE", "K\u00f6ln"},
+      {"Koln", "Cologne", "DE", "K\u00f6ln"},
+      {"Praha", "Prague", "CZ", "Praha"},
+      {"Lisboa", "Lisbon", "PT", "Lisboa"},
+      {"Warszawa", "Warsaw", "PL", "Warszawa"},
+      {"Gen\u00e8ve", "Geneva", "CH", "Gen\u00e8ve"},
+      {"Bruxelles", "Brussels", "BE", "Bruxelles"},
+      {"Moskva", "Moscow", "RU", "Moskva"},
+      {"\u041c\u043e\u0441\u043a\u0432\u0430", "Moscow", "RU",
+       "\u041c\u043e\u0441\u043a\u0432\u0430"},
+      {"Paris", "Paris", "FR", ""},
+      {"Sydney", "Sydney", "AU", ""},
+      {"London", "London", "GB", ""},
+      {"York", "York", "GB", ""},  // not New York, which is larger
+      {"Wien, \u00d6sterreich", "Vienna", "AT", "Wien"},
+      {"M\u00fcnch", "Munich", "DE", "M\u00fcnchen"},
+      {"San", "San", "ML", ""},  // before Shanghai, which is \u015eanxay in Azerbaijani
+      {"Sant", "Santiago", "CL", ""},
+  };
+  for (const auto& c : cases) {
+    place_matches found = find_places(c.text, 1);
+    ASSERT_EQ(found.places.size(), 1u) << c.text;
+    const place& p = found.places.front();
+    EXPECT_EQ(p.name, c.name) << c.text;
+    EXPECT_EQ(p.country_code, c.country_code) << c.text;
+    EXPECT_EQ(p.matched_name, c.matched_name) << c.text;
   }
 }
 
 TEST(Places, OthersOfTheNameComeAfterAndTheLimitHolds) {
-  std::vector<place> london = find_places("London", 10);
-  ASSERT_GE(london.size(), 3u);
+  place_matches london = find_places("London", 50);
+  ASSERT_GE(london.places.size(), 3u);
+  EXPECT_EQ(london.count, london.places.size());
   bool canada = false;
-  for (const place& p : london) canada = canada || (p.name == "London" && p.country_code == "CA");
+  for (const place& p : london.places)
+    canada = canada || (p.name == "London" && p.country_code == "CA");
   EXPECT_TRUE(canada);
-  EXPECT_EQ(find_places("London", 2).size(), 2u);
-  EXPECT_EQ(find_places("S", 10).size(), 10u);
+  place_matches two = find_places("London", 2);
+  EXPECT_EQ(two.places.size(), 2u);
+  EXPECT_EQ(two.count, london.count);
+  EXPECT_EQ(find_places("S", 10).places.size(), 10u);
+  EXPECT_GT(find_places("S", 10).count, 1000u);
+  for (const char* text : {"Roma", "Wien", "London", "Frankfurt", "San", "Mosk", "K\u00f6l"})
+    expect_whole_names_first(text, find_places(text, 50).places);
 }
 
 TEST(Places, NothingMatchesAnUnknownNameOrCountry) {
-  for (const char* text : {"Xyzzyville", "", " , France", "Paris, Xyzzy", "Paris, ZZ"})
-    EXPECT_TRUE(find_places(text, 5).empty()) << "'" << text << "'";
+  for (const char* text : {"Xyzzyville", "", " , France", "Paris, Xyzzy", "Paris, ZZ", "-"}) {
+    place_matches found = find_places(text, 5);
+    EXPECT_TRUE(found.places.empty()) << "'" << text << "'";
+    EXPECT_EQ(found.count, 0u) << "'" << text << "'";
+  }
+}
+
+TEST(Places, NamesFoldCaseAccentsAndPunctuation) {
+  struct {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"Z\u00fcrich", "zurich"},
+      {"Zu\u0308rich", "zurich"},  // the accent typed as a combining mark
+      {"TROMS\u00d8", "tromso"},
+      {"Saint-\u00c9tienne", "saint etienne"},
+      {"  S\u00e3o   Paulo ", "sao paulo"},
+      {"Stra\u00dfe", "strasse"},
+      {"\u0141\u00f3d\u017a", "lodz"},
+      {"\u00c6r\u00f8sk\u00f8bing", "aeroskobing"},
+      {"St. John's", "st john s"},
+      {"\u041c\u041e\u0421\u041a\u0412\u0410", "\u043c\u043e\u0441\u043a\u0432\u0430"},
+      {"\u6771\u4eac", "\u6771\u4eac"},
+      {"", ""},
+      {" - ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fold_name(c.text), c.folded) << c.text;
 }
 
 calendar_date day(int year, int month, int d) { return {year, month, d}; }

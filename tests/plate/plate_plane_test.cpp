@@ -245,13 +245,20 @@ TEST(Plane, EquatorialNodusIsJudgedByTheSolsticesCircles) {
   EXPECT_NEAR(high.data.nodus_largest_mm, largest, 1e-9);
 }
 
-// Bearings as dial makers write them.
+// Bearings as dial makers write them: degrees, the sixteen points of the compass, and
+// quadrant bearings from north or south.
 TEST(Plane, FacingIsReadAsABearing) {
   struct {
     const char* text;
     double facing_deg;
-  } const cases[] = {{"200", 200}, {"S", 180}, {"sw", 225}, {"NW", 315}, {"S20W", 200},
-                     {"S20E", 160}, {"N15E", 15}, {"N15W", 345}, {"360", 0},  {"E", 90}};
+  } const cases[] = {
+      {"200", 200},      {"202.5\u00b0", 202.5}, {"360", 0},          {"N", 0},
+      {"NNE", 22.5},     {"NE", 45},             {"ENE", 67.5},       {"E", 90},
+      {"ESE", 112.5},    {"SE", 135},            {"SSE", 157.5},      {"S", 180},
+      {"SSW", 202.5},    {"sw", 225},            {"WSW", 247.5},      {"W", 270},
+      {"WNW", 292.5},    {"NW", 315},            {"nnw", 337.5},      {"S20W", 200},
+      {"S20E", 160},     {"N15E", 15},           {"N15W", 345},       {"s30w", 210},
+      {"S 30 W", 210},   {"S30\u00b0W", 210},    {"S30\u00b030'W", 210.5}, {"N 22 30 E", 22.5}};
   for (const auto& c : cases) {
     plate_options o = options_of(site({{"plane", "vertical"}, {"facing", c.text}}));
     EXPECT_NEAR(o.facing_deg, c.facing_deg, 1e-9) << c.text;

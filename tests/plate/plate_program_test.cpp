@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -79,13 +81,18 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {with(london, {"--year", "2101", "-o", "dial.svg"}), "--year"},
       {with(london, {"--year", "2026.5", "-o", "dial.svg"}), "--year"},
       {with(london, {"--mean-time=yes", "-o", "dial.svg"}), "--mean-time"},
+      // A flag followed by a word: the flag is named, not only the word.
+      {with(london, {"--mean-time", "yes", "-o", "dial.svg"}), "--mean-time: takes no value"},
+      {with(london, {"--eot-graph", "no", "-o", "dial.svg"}), "--eot-graph: takes no value"},
       // The plane: a tilt from 0 to 90 with a facing, or a plane by name.
       {with(london, {"--tilt", "95", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
       {with(london, {"--tilt", "-5", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
       {with(london, {"--tilt", "steep", "--facing", "S", "-o", "dial.svg"}), "--tilt"},
       {with(london, {"--tilt", "30", "-o", "dial.svg"}), "--facing"},
       {with(london, {"--facing", "S", "-o", "dial.svg"}), "--facing"},
-      {with(london, {"--tilt", "30", "--facing", "SSW", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "SSSW", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "S-20W", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--tilt", "30", "--facing", "-20", "-o", "dial.svg"}), "--facing"},
       {with(london, {"--tilt", "30", "--facing", "S100W", "-o", "dial.svg"}), "--facing"},
       {with(london, {"--tilt", "30", "--facing", "400", "-o", "dial.svg"}), "--facing"},
       {with(london, {"--plane", "vertical", "-o", "dial.svg"}), "--facing"},
@@ -110,6 +117,9 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {{"--list-places", "London", "--latitude", "5"}, "--latitude"},
       {{"--list-places", "London", "-o", "dial.svg"}, "--output"},
       {{"--list-places", "London", "--serve"}, "--serve"},
+      {{"--list-places", "London", "--limit", "0"}, "--limit"},
+      {{"--list-places", "London", "--limit", "many"}, "--limit"},
+      {with(london, {"--limit", "5", "-o", "dial.svg"}), "--limit"},
       // A north wall: the winter-solstice sun never reaches it, so no nodus is chosen.
       {with(london, {"--plane", "vertical", "--facing", "N", "--date-lines", "solstices", "-o",
                      "dial.svg"}),
@@ -199,8 +209,9 @@ TEST(Program, APlaceAloneGivesTheSiteTheZoneAndItsSummerTime) {
   std::system(("rm -rf " + dir).c_str());
 }
 
-// --list-places: every match, the most populous first, in the options' own forms.
-TEST(Program, ListPlacesPrintsEveryMatch) {
+// --list-places: the matches, the best first, in the options' own forms; a city found by
+// another name shows it beside its English one; past the limit, a line says how many more.
+TEST(Program, ListPlacesPrintsTheMatchesUpToTheLimit) {
   std::string dir = plate_temp_dir();
   plate_run run = run_in(PLATE_PROGRAM, {"--list-places", "london"}, dir);
   EXPECT_EQ(run.status, 0);
@@ -209,6 +220,24 @@ TEST(Program, ListPlacesPrintsEveryMatch) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "London\tUnited Kingdom\t51.50853N\t0.12574W\tEurope/London");
   EXPECT_NE(run.out.find("\nLondon\tCanada\t"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("more"), std::string::npos) << run.out;
+
+  plate_run roma = run_in(PLATE_PROGRAM, {"--list-places", "Roma", "--limit", "2"}, dir);
+  EXPECT_EQ(roma.status, 0) << roma.err;
+  lines = lines_of(roma.out);
+  ASSERT_EQ(lines.size(), 3u) << roma.out;
+  EXPECT_EQ(lines[0].substr(0, lines[0].find('\t', 12)), "Rome (Roma)\tItaly");
+  plate_run all = run_in(PLATE_PROGRAM, {"--list-places", "Roma", "--limit", "1000"}, dir);
+  std::size_t count = lines_of(all.out).size();
+  EXPECT_EQ(lines[2], "... and " + std::to_string(count - 2) + " more (--limit " +
+                          std::to_string(count) + " lists them all)");
+
+  // Fifty by default.
+  plate_run many = run_in(PLATE_PROGRAM, {"--list-places", "San"}, dir);
+  EXPECT_EQ(many.status, 0) << many.err;
+  lines = lines_of(many.out);
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_EQ(lines[50].rfind("... and ", 0), 0u) << lines[50];
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
   std::system(("rm -rf " + dir).c_str());
 }
@@ -222,8 +251,18 @@ TEST(Program, VersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   for (const char* option :
        {"--latitude", "--zone", "--meridian", "--dst", "--gnomon-thickness", "--dpi", "--place",
-        "--tz", "--list-places"})
+        "--tz", "--list-places", "--limit"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // A flag is shown without a value to give.
+  for (const char* flag : {"--mean-time", "--eot-graph", "--serve"}) {
+    std::size_t at = help.out.find(std::string("\n  ") + flag + " ");
+    ASSERT_NE(at, std::string::npos) << flag;
+    std::string line = help.out.substr(at + 1, help.out.find('\n', at + 1) - at - 1);
+    // CLI11 writes a value's placeholder in capitals (TEXT, INT) after the name.
+    std::size_t help_at = line.find_first_not_of(' ', 2 + std::strlen(flag));
+    ASSERT_NE(help_at, std::string::npos) << line;
+    EXPECT_FALSE(std::isupper(static_cast<unsigned char>(line[help_at]))) << line;
+  }
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
   std::system(("rm -rf " + dir).c_str());
 }

@@ -45,29 +45,104 @@ bool read_number(const std::string& text, double& value) {
   return true;
 }
 
-// Degrees with a sign or a hemisphere letter: "51.5", "-0.12", "51.5N", "0.12w".
-// positive and negative are the letters for east/north and west/south.
+// ---- angles as people write them ------------------------------------------------------
+
+std::string_view trimmed_view(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// The marks after degrees, minutes and seconds: a symbol or a letter. A capital S is
+// south, never seconds.
+const std::vector<std::string_view> angle_marks[3] = {
+    {"\u00b0", "\u00ba", "\u02da", "d", "D"},
+    {"'", "\u2032", "\u2019", "m", "M"},
+    {"''", "\"", "\u2033", "\u201d", "s"}};
+
+// An angle without a letter, as decimal degrees ("51.5", "-0.12", "210") or degrees,
+// minutes and seconds ("51°30'15\"", "51d30m", "51 30 15", "-0°7'"): a mark after every
+// number, or after none, or after all but the last; decimals in the last number only.
+// Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
+// is no angle at all.
+bool read_angle_parts(std::string_view text, double& degrees, std::string& why) {
+  std::string_view t = trimmed_view(text);
+  bool negative = !t.empty() && t[0] == '-';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
+  double parts[3] = {0, 0, 0};
+  int count = 0, marked = 0;
+  bool decimals = false;
+  while (!(t = trimmed_view(t)).empty()) {
+    std::size_t digits = 0;
+    while (digits < t.size() &&
+           (std::isdigit(static_cast<unsigned char>(t[digits])) || t[digits] == '.'))
+      ++digits;
+    if (digits == 0 || count == 3 || decimals) return false;
+    auto [stop, status] = std::from_chars(t.data(), t.data() + digits, parts[count]);
+    if (status != std::errc() || stop != t.data() + digits) return false;
+    decimals = t.substr(0, digits).find('.') != std::string_view::npos;
+    t = trimmed_view(t.substr(digits));
+    for (std::string_view mark : angle_marks[count])
+      if (t.starts_with(mark)) {
+        if (marked++ != count) return false;  // a mark after a number without one
+        t.remove_prefix(mark.size());
+        break;
+      }
+    ++count;
+  }
+  if (count == 0 || (marked > 0 && marked < count - 1)) return false;
+  for (int i = 1; i < count; ++i)
+    if (parts[i] >= 60) {
+      why = number_text(parts[i]) + (i == 1 ? " minutes" : " seconds") +
+            ": minutes and seconds are below 60";
+      return false;
+    }
+  degrees = parts[0] + parts[1] / 60 + parts[2] / 3600;
+  if (negative) degrees = -degrees;
+  return true;
+}
+
+bool is_compass_letter(char c) {
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c == 'N' || c == 'S' || c == 'E' || c == 'W';
+}
+
+std::string angle_refused(const std::string& name, const std::string& text,
+                          const std::string& why, char positive) {
+  if (!why.empty()) return "--" + name + ": " + quoted(text) + ": " + why;
+  return "--" + name + ": " + quoted(text) + " is not an angle (e.g. " +
+         (positive == 'N' ? "51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)"
+                          : "-0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)");
+}
+
+std::string within_limit(const std::string& name, double value, double limit) {
+  if (std::fabs(value) <= limit) return "";
+  return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
+         number_text(limit) + " degrees";
+}
+
+// An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
+// "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W". positive and negative are the
+// letters for north/east and south/west.
 std::string read_degrees(const std::string& name, const std::string& text, char positive,
                          char negative, double limit, double& value) {
-  std::string digits = text;
-  int sign = 1;
-  if (!digits.empty()) {
-    char last = static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
-    if (last == positive || last == negative) {
-      digits.pop_back();
-      sign = last == positive ? 1 : -1;
-      if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
-        return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
-    }
-  }
-  if (!read_number(digits, value))
-    return "--" + name + ": " + quoted(text) + " is not a number of degrees (e.g. " +
-           (positive == 'N' ? "51.5, -33.92, 51.5N, 33.92S)" : "-0.12, 151.2, 0.12W, 151.2E)");
-  value *= sign;
-  if (std::fabs(value) > limit)
-    return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " + number_text(limit) +
-           " degrees";
-  return "";
+  std::string_view t = trimmed_view(text);
+  std::string why;
+  if (read_angle_parts(t, value, why)) return within_limit(name, value, limit);
+  bool last = t.size() > 1 && is_compass_letter(t.back());
+  if (!why.empty() || !(last || (t.size() > 1 && is_compass_letter(t.front()))))
+    return angle_refused(name, text, why, positive);
+  char letter =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(last ? t.back() : t.front())));
+  std::string_view angle = trimmed_view(last ? t.substr(0, t.size() - 1) : t.substr(1));
+  if (letter != positive && letter != negative)
+    return "--" + name + ": " + quoted(text) + ": the letter is " + positive + " or " + negative +
+           ", not " + letter;
+  if (!angle.empty() && (angle[0] == '-' || angle[0] == '+'))
+    return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
+  if (!read_angle_parts(angle, value, why)) return angle_refused(name, text, why, positive);
+  if (letter == negative) value = -value;
+  return within_limit(name, value, limit);
 }
 
 // "+1", "-5", "+5:30", "+5.75", "0".
@@ -145,14 +220,17 @@ void read_given_choice(const reading& r, const char* name,
 // The other places a name matched, named in a warning: up to this many.
 constexpr std::size_t other_places_named = 4;
 
-std::string place_text(const place& p) { return p.name + " (" + p.country + ")"; }
+// "Munich (München, Germany)" for a city matched by another name than its English one.
+std::string place_text(const place& p) {
+  return p.name + " (" + (p.matched_name.empty() ? "" : p.matched_name + ", ") + p.country + ")";
+}
 
 // --place: the most populous city of that name gives the site and the zone, unless
 // --latitude, --longitude, --tz, --zone or --meridian give them.
 std::string read_place(const reading& r, plate_options& o) {
   if (!given(r, "place")) return "";
   const std::string& text = text_of(r, "place");
-  std::vector<place> found = find_places(text, 1 + other_places_named);
+  std::vector<place> found = find_places(text, 1 + other_places_named).places;
   if (found.empty())
     return "--place: no city of more than 15,000 people matches " + quoted(text) +
            " (e.g. Paris, 'London, CA'; see --list-places)";
@@ -238,25 +316,75 @@ std::string read_time(const reading& r, plate_options& o) {
   return "";
 }
 
-// A compass bearing: degrees (0..360), a point (N, NE, E, SE, S, SW, W, NW) or a quadrant
-// bearing such as S20W (20 degrees from south toward west) or N15E.
+// The sixteen points of the compass, 22.5 degrees apart clockwise from north.
+constexpr const char* compass_points[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                          "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+
+// A site more than this many degrees from its legal meridian, or west of Greenwich with a
+// meridian east of this one (or the reverse), was most likely given with the wrong sign.
+constexpr double meridian_distance_max_deg = 45, slip_meridian_min_deg = 30;
+
+// An angle in (-180, 180].
+double wrapped_deg(double angle) {
+  double a = std::fmod(angle, 360);
+  return a > 180 ? a - 360 : a <= -180 ? a + 360 : a;
+}
+
+std::string east_west_text(double longitude_deg) {
+  return number_text(std::fabs(longitude_deg)) + "\u00b0 " + (longitude_deg < 0 ? "W" : "E");
+}
+
+// Noon falls hours away from 12 on a dial far from its legal meridian: a warning naming
+// the longitude, and the other sign when that looks like the slip.
+std::string warn_far_from_meridian(const reading& r, plate_options& o) {
+  if (o.meridian_automatic) return "";
+  double meridian = wrapped_deg(o.meridian_deg), longitude = o.longitude_deg;
+  double distance = std::fabs(wrapped_deg(longitude - meridian));
+  bool slipped = std::fabs(meridian) > slip_meridian_min_deg && longitude != 0 &&
+                 (longitude < 0) != (meridian < 0);
+  if (distance <= meridian_distance_max_deg && !slipped) return "";
+  bool typed = given(r, "longitude");
+  std::string source = !o.tz_name.empty() ? o.tz_name
+                       : given(r, "zone") ? "--zone " + text_of(r, "zone")
+                                          : std::string("--meridian");
+  std::string warning = (typed ? "--longitude " + text_of(r, "longitude") + ": "
+                               : "--place " + quoted(text_of(r, "place")) + ": its longitude ") +
+                        east_west_text(longitude) + " lies " + number_text(std::round(distance)) +
+                        "\u00b0 from the legal meridian " + east_west_text(meridian) + " of " +
+                        source + ", so noon falls far from 12 on the dial";
+  if (slipped)
+    warning += typed ? "; a site " + std::string(meridian < 0 ? "west" : "east") +
+                           " of Greenwich is --longitude " + number_text(-longitude) + " (or " +
+                           east_west_text(-longitude) + ")"
+                     : "; is the time zone the site's?";
+  o.warnings.push_back(warning);
+  return "";
+}
+
+// A compass bearing: degrees (0..360: "210", "210°"), a point of the compass ("SSW"), or a
+// quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
 bool read_bearing(const std::string& text, double& bearing) {
-  std::string t;
-  for (char c : text) t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static const std::pair<const char*, double> points[] = {
-      {"N", 0}, {"NE", 45}, {"E", 90}, {"SE", 135}, {"S", 180}, {"SW", 225}, {"W", 270}, {"NW", 315}};
-  for (const auto& [name, value] : points)
-    if (t == name) return bearing = value, true;
-  if (t.size() >= 3 && (t[0] == 'N' || t[0] == 'S') && (t.back() == 'E' || t.back() == 'W')) {
-    double angle = 0;
-    if (!read_number(t.substr(1, t.size() - 2), angle) || t[1] == '-' || t[1] == '+' || angle > 90)
+  std::string_view t = trimmed_view(text);
+  std::string upper, why;
+  for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < std::size(compass_points); ++i)
+    if (upper == compass_points[i]) return bearing = 22.5 * static_cast<double>(i), true;
+  double angle = 0;
+  if (upper.size() >= 3 && (upper[0] == 'N' || upper[0] == 'S') &&
+      (upper.back() == 'E' || upper.back() == 'W')) {
+    std::string_view between = trimmed_view(t.substr(1, t.size() - 2));
+    if (between.empty() || between[0] == '-' || between[0] == '+' ||
+        !read_angle_parts(between, angle, why) || angle > 90)
       return false;
-    double from = t[0] == 'N' ? 0 : 180, toward = (t[0] == 'N') == (t.back() == 'E') ? 1 : -1;
+    double from = upper[0] == 'N' ? 0 : 180;
+    double toward = (upper[0] == 'N') == (upper.back() == 'E') ? 1 : -1;
     bearing = std::fmod(from + toward * angle + 360, 360);
     return true;
   }
-  return read_number(text, bearing) && text[0] != '-' && text[0] != '+' && bearing <= 360 &&
-         (bearing = std::fmod(bearing, 360), true);
+  if (t.empty() || t[0] == '-' || t[0] == '+' || !read_angle_parts(t, angle, why) || angle > 360)
+    return false;
+  bearing = std::fmod(angle, 360);
+  return true;
 }
 
 // The plane from --plane, or from --tilt and --facing.
@@ -282,7 +410,8 @@ std::string read_tilt_and_facing(const reading& r, plate_options& o) {
     o.facing_deg = plane == PLANE_POLAR ? (north ? 180 : 0) : (north ? 0 : 180);
   } else if (given(r, "tilt")) {
     double tilt = 0;
-    if (!read_number(text_of(r, "tilt"), tilt) || tilt < 0 || tilt > 90)
+    std::string why;
+    if (!read_angle_parts(text_of(r, "tilt"), tilt, why) || tilt < 0 || tilt > 90)
       return "--tilt: " + quoted(text_of(r, "tilt")) + " is not an angle from 0 to 90 degrees";
     o.tilt_deg = tilt;
     if (tilt > 0 && !given(r, "facing"))
@@ -293,7 +422,7 @@ std::string read_tilt_and_facing(const reading& r, plate_options& o) {
       return "--facing: a horizontal face looks straight up; give --tilt or --plane vertical";
     if (!read_bearing(text_of(r, "facing"), o.facing_deg))
       return "--facing: " + quoted(text_of(r, "facing")) +
-             " is not a compass bearing (e.g. 200, SW, S20W, N15E)";
+             " is not a compass bearing (e.g. 200, SW, SSW, S20W, N15E)";
   }
   return "";
 }
@@ -534,8 +663,8 @@ options_result read_plate_options(const std::vector<option_text>& texts) {
     error = read_format(o.output_path, o.format);
   }
   // The year before the time: a zone's offset and summer time are the year's.
-  for (auto step : {read_place, read_site, read_year, read_time, read_plane, read_drawing,
-                    read_sizes, read_nodus})
+  for (auto step : {read_place, read_site, read_year, read_time, warn_far_from_meridian,
+                    read_plane, read_drawing, read_sizes, read_nodus})
     if (error.empty()) error = step(r, o);
   result.error = error;
   return result;

@@ -17,8 +17,10 @@ http_answer answer_places(const std::vector<option_text>& query) {
   if (!asked || text.find_first_not_of(" \t,") == std::string::npos)
     return {400, "text/plain; charset=utf-8", "", "q: give a city's name, or its start\n", {}};
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const place& p : find_places(text, places_answered_max))
+  for (const place& p : find_places(text, places_answered_max).places)
     out.push_back({{"name", p.name},
+                   {"matched", p.matched_name.empty() ? nlohmann::ordered_json(nullptr)
+                                                      : nlohmann::ordered_json(p.matched_name)},
                    {"country", p.country},
                    {"latitude", p.latitude_deg},
                    {"longitude", p.longitude_deg},

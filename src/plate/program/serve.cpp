@@ -74,12 +74,16 @@ const char* page_content_type(std::string_view name) {
   if (name.ends_with(".html")) return "text/html; charset=utf-8";
   if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
   if (name.ends_with(".css")) return "text/css; charset=utf-8";
+  if (name.ends_with(".svg")) return "image/svg+xml";
   return "application/octet-stream";
 }
 
 const web_file* page_file(const std::string& path) {
   if (!path.starts_with("/")) return nullptr;
-  std::string_view name = path == "/" ? "index.html" : std::string_view(path).substr(1);
+  // Browsers ask for /favicon.ico whatever the page links: the plate's mark, an SVG.
+  std::string_view name = path == "/"              ? "index.html"
+                          : path == "/favicon.ico" ? "favicon.svg"
+                                                   : std::string_view(path).substr(1);
   for (std::size_t i = 0; i < web_file_count; ++i)
     if (name == web_files[i].name) return &web_files[i];
   return nullptr;

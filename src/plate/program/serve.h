@@ -1,7 +1,8 @@
 // The dial designer: a small HTTP server on the person's own machine that serves the
 // designer page and draws the plate for the page (and for scripts) on request.
 //
-//   GET /                      the page; /designer.js and /designer.css beside it
+//   GET /                      the page; /designer.js and /designer.css beside it, and the
+//                              plate's mark as its icon at /favicon.ico (an SVG)
 //   GET /plate.svg|pdf|png|json?latitude=51.5&longitude=0.12W&...
 //                              the bytes that the command line writes for the same long
 //                              options, or 400 and the command line's one-line message

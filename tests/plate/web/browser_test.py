@@ -1,7 +1,7 @@
 """The designer in a real browser (headless Chromium): a person types a site and sees the
 plate, chooses a place from the suggestions and sees its site and zone, changes an option
 and sees it redrawn, types a refused value and reads why beside the field, and downloads
-each format. PLATE_PROGRAM names the program."""
+each format; and the same page on a phone's screen. PLATE_PROGRAM names the program."""
 
 import json
 import unittest
@@ -204,6 +204,58 @@ class BrowserTest(unittest.TestCase):
         self.type_into("latitude", "34")
         self.assertNotIn("place", dict(self.link_pairs("svg")))
 
+    def test_enter_takes_the_first_suggestion(self):
+        box = self.find("place-search")
+        # Typed and Enter at once, before any suggestion shows: the first that comes.
+        box.send_keys("Roma", Keys.ENTER)
+        self.wait_for(lambda: box.get_attribute("value") == "Rome, Italy",
+                      f"Rome chosen (the box holds {box.get_attribute('value')!r})")
+        self.assertEqual(dict(self.link_pairs("svg"))["tz"], "Europe/Rome")
+        # Shown, without an arrow key: the first, named as typed beside its English name.
+        box.clear()
+        box.send_keys("M\u00fcnch")
+        suggestions = self.find("place-suggestions")
+        self.wait_for(lambda: suggestions.is_displayed() and
+                      suggestions.find_elements(By.CSS_SELECTOR, "li"), "the suggestions")
+        first = suggestions.find_elements(By.CSS_SELECTOR, "li")[0]
+        self.assertTrue(first.text.startswith("Munich (M\u00fcnchen), Germany"), first.text)
+        box.send_keys(Keys.ENTER)
+        self.assertEqual(box.get_attribute("value"), "Munich, Germany")
+        pairs = dict(self.link_pairs("svg"))
+        self.assertEqual((pairs["place"], pairs["tz"]), ("Munich, Germany", "Europe/Berlin"))
+        wanted = "Munich, Germany"
+        self.wait_for(lambda: wanted in self.preview_notes(), f"the note {wanted!r}")
+
+    def status_is_up_to_date(self):
+        return self.find("status").text.startswith("Up to date.")
+
+    def test_a_style_height_the_new_face_has_no_use_for_does_not_block_the_preview(self):
+        self.choose("plane", "vertical")
+        self.type_into("facing", "W")
+        self.type_into("style-height", "40")
+        self.wait_for(lambda: ("style-height", "40") in self.link_pairs("svg") and
+                      self.status_is_up_to_date(), "the west wall drawn")
+        # A wall facing S30W: its style rises from a root on the plate, and the height no
+        # longer applies. The plate is drawn without it, and a note says why.
+        self.type_into("facing", "S30W")
+        note = self.find("style-height-message")
+        self.wait_for(lambda: note.text.startswith("Not used on this face") and
+                      self.status_is_up_to_date(), f"the note (status: "
+                      f"{self.find('status').text!r}, note: {note.text!r})")
+        self.assertIn("only for a style that runs along the face", note.text)
+        self.assertNotIn("style-height", dict(self.link_pairs("svg")))
+        self.assertNotIn("--style-height", self.find("command").text)
+        self.assertIsNone(self.find("style-height").get_attribute("aria-invalid"))
+        self.assertIsNone(self.find("download-pdf").get_attribute("aria-disabled"))
+        self.assert_line_drawn_at("line-1300", "13:00")
+        # Kept in its box: back on the west wall, the plate has it again.
+        self.assertEqual(self.find("style-height").get_attribute("value"), "40")
+        self.type_into("facing", "W")
+        self.wait_for(lambda: not note.text and self.status_is_up_to_date(),
+                      "the west wall drawn again")
+        self.assertIn(("style-height", "40"), self.link_pairs("svg"))
+        self.assert_line_drawn_at("line-1600", "16:00")
+
     def test_my_location_fills_the_site_and_the_browsers_time_zone(self):
         origin = self.server.url.rstrip("/")
         self.driver.execute_cdp_cmd("Browser.grantPermissions",
@@ -254,6 +306,111 @@ class BrowserTest(unittest.TestCase):
                     self.link_pairs(extension), extension, self.folder.name)
                 self.assertEqual(status, 0, stderr)
                 self.assertTrue(body == expected, f"{len(body)} bytes, {len(expected)} written")
+
+
+class PhoneTest(unittest.TestCase):
+    """The designer on a phone's screen, 390 by 844 CSS pixels, as a phone shows pages."""
+
+    WIDTH, HEIGHT = 390, 844
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server().__enter__()
+        cls.driver, cls.profile = browser.start()
+        cls.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": cls.WIDTH, "height": cls.HEIGHT, "deviceScaleFactor": 3, "mobile": True})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.profile.cleanup()
+        cls.server.__exit__()
+
+    def setUp(self):
+        self.driver.get(self.server.url)
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, "#preview svg"),
+                      "the first preview")
+        self.assertEqual(self.driver.execute_script("return innerWidth"), self.WIDTH)
+
+    def wait_for(self, condition, what):
+        return WebDriverWait(self.driver, WAIT_S, poll_frequency=0.1).until(
+            lambda _: condition(), message=f"waited {WAIT_S} s for {what}")
+
+    def box(self, selector):
+        """The page box of the first element the selector finds: left, top, right, bottom."""
+        return self.driver.execute_script(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.left + scrollX, r.top + scrollY, r.right + scrollX, r.bottom + scrollY];",
+            selector)
+
+    def test_the_preview_comes_first_near_the_top(self):
+        preview, form = self.box("#preview"), self.box("#designer")
+        self.assertLess(preview[1], self.HEIGHT / 3, "the preview's top in the first screen")
+        self.assertLess(preview[3], form[1], "the preview above the form")
+        self.assertLessEqual(preview[2], self.WIDTH, "the preview within the screen")
+
+    def test_every_control_is_big_enough_to_touch(self):
+        # Every field shown: a tilted face, a meridian, a checked box, the suggestions.
+        Select(self.driver.find_element(By.ID, "plane")).select_by_value("tilted")
+        Select(self.driver.find_element(By.ID, "time-from")).select_by_value("meridian")
+        self.driver.find_element(By.ID, "mean-time").click()
+        self.driver.find_element(By.ID, "place-search").send_keys("San")
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR,
+                                                        "#place-suggestions li"),
+                      "the suggestions")
+        small = self.driver.execute_script(
+            "const controls = document.querySelectorAll('input:not([type=hidden]), select, "
+            "button, a[href], #place-suggestions li');"
+            "return [...controls].filter(c => c.getClientRects().length).map(c => {"
+            "  const r = c.getBoundingClientRect();"
+            "  return [c.id || c.textContent.slice(0, 20), Math.round(r.width),"
+            "          Math.round(r.height)]; }).filter(([, w, h]) => w < 44 || h < 44);")
+        self.assertEqual(small, [], "controls smaller than 44 px: [name, width, height]")
+
+    def test_no_label_is_wrapped_under_its_box_or_cut_by_its_choice(self):
+        for check in self.driver.find_elements(By.CSS_SELECTOR, ".field.check"):
+            box = check.find_element(By.CSS_SELECTOR, "input").rect
+            label = check.find_element(By.CSS_SELECTOR, "label").rect
+            with self.subTest(label=check.text):
+                self.assertGreaterEqual(label["x"], box["x"] + box["width"], "beside its box")
+                self.assertLess(label["y"], box["y"] + box["height"], "not under its box")
+        # Each choice's text of each box shown fits beside the arrow (some 24 px).
+        cut = self.driver.execute_script(
+            "const pen = document.createElement('canvas').getContext('2d'); const cut = [];"
+            "for (const s of document.querySelectorAll('select')) {"
+            "  if (!s.getClientRects().length) continue;"
+            "  const style = getComputedStyle(s); pen.font = style.font;"
+            "  const room = s.clientWidth - parseFloat(style.paddingLeft)"
+            "               - parseFloat(style.paddingRight) - 24;"
+            "  for (const o of s.options)"
+            "    if (pen.measureText(o.text).width > room) cut.push(s.id + ': ' + o.text); }"
+            "return cut;")
+        self.assertEqual(cut, [])
+
+    def test_the_command_line_breaks_between_options(self):
+        Select(self.driver.find_element(By.ID, "plane")).select_by_value("vertical")
+        for element_id, text in [("facing", "S30W"), ("nodus-height", "40"),
+                                 ("longitude", "0\u00b07'")]:
+            field = self.driver.find_element(By.ID, element_id)
+            field.clear()
+            field.send_keys(text)
+        Select(self.driver.find_element(By.ID, "date-lines")).select_by_value("zodiac")
+        command = self.driver.find_element(By.ID, "command")
+        self.assertEqual(command.text.replace("\n", " "),
+                         "umbrastellacorn-plate --latitude 51.5N --longitude '0\u00b07'\\''W' "
+                         "--plane vertical --facing S30W --nodus-height 40 --date-lines zodiac "
+                         "-o plate.pdf")
+        lines = self.driver.execute_script(
+            "const pre = document.getElementById('command');"
+            "if (pre.scrollWidth > pre.clientWidth) return 'wider than its box';"
+            "const tops = new Set();"
+            "for (const piece of pre.querySelectorAll('span')) {"
+            "  const rects = piece.getClientRects();"
+            "  if (rects.length != 1) return 'broken inside ' + piece.textContent;"
+            "  tops.add(Math.round(rects[0].top)); }"
+            "return tops.size;")
+        self.assertIsInstance(lines, int, lines)
+        self.assertGreater(lines, 2, "wrapped onto several lines")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import signal
 import socket
 import subprocess
 import unittest
+from xml.etree import ElementTree
 
 from plate_server import (CONTENT_TYPES, FORMATS, PROGRAM, Server, command_line_file,
                           query_of, scratch_folder)
@@ -103,9 +104,13 @@ class HttpTest(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertEqual(headers.get_content_type(), "application/json")
         places = json.loads(body)
-        self.assertEqual(list(places[0]), ["name", "country", "latitude", "longitude", "tz"])
-        self.assertEqual((places[0]["name"], places[0]["country"], places[0]["tz"]),
-                         ("Sydney", "Australia", "Australia/Sydney"))
+        self.assertEqual(list(places[0]),
+                         ["name", "matched", "country", "latitude", "longitude", "tz"])
+        self.assertEqual((places[0]["name"], places[0]["matched"], places[0]["country"],
+                          places[0]["tz"]), ("Sydney", None, "Australia", "Australia/Sydney"))
+        # A name in another language: the city's English name and the name matched.
+        munich = json.loads(self.server.get("/places?q=M%C3%BCnchen")[2])[0]
+        self.assertEqual((munich["name"], munich["matched"]), ("Munich", "M\u00fcnchen"))
         self.assertAlmostEqual(places[0]["latitude"], -33.87, delta=0.01)
         self.assertAlmostEqual(places[0]["longitude"], 151.21, delta=0.01)
         self.assertEqual(len(json.loads(self.server.get("/places?q=a")[2])), 10)
@@ -169,6 +174,13 @@ class HttpTest(unittest.TestCase):
                 self.assertEqual(headers.get_content_type(), content_type)
                 # Works offline: nothing is fetched from another host.
                 self.assertNotRegex(body.decode(), r"(src|href)=\"(https?:)?//|url\((https?:)?//")
+        # The plate's mark as the page's icon, where browsers ask for it and as the page
+        # links it.
+        status, headers, body = self.server.get("/favicon.ico")
+        self.assertEqual((status, headers.get_content_type()), (200, "image/svg+xml"))
+        self.assertEqual(ElementTree.fromstring(body).tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertIn(b'<link rel="icon" href="/favicon.ico" type="image/svg+xml">',
+                      self.server.get("/")[2])
 
     def test_unknown_paths_and_other_methods(self):
         cases = [("GET", "/nothing", 404), ("GET", "/plate.gif", 404), ("GET", "/plate", 404),

@@ -1,6 +1,8 @@
-"""Takes the README's picture of the designer: the page in headless Chromium with a place
-chosen in its box, once the preview shows it.
-    PLATE_PROGRAM=build/src/plate/umbrastellacorn-plate python3 screenshot.py docs/designer.png"""
+"""Takes the README's pictures of the designer: the page in headless Chromium with a place
+chosen in its box, once the preview shows it; with --phone, the top of the page on a
+phone's screen, 390 by 844 CSS pixels.
+    PLATE_PROGRAM=build/src/plate/umbrastellacorn-plate python3 screenshot.py docs/designer.png
+    PLATE_PROGRAM=... python3 screenshot.py --phone docs/designer-phone.png"""
 
 import sys
 
@@ -15,11 +17,14 @@ from plate_server import Server
 CHOSEN = {"lines": "half", "date-lines": "zodiac"}
 
 
-def main(path):
+def main(path, phone=False):
     browser.skip_unless_browser()
     with Server() as server:
         driver, profile = browser.start(1280, 1050)
         try:
+            if phone:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
             driver.get(server.url)
             for element_id, value in CHOSEN.items():
                 Select(driver.find_element(By.ID, element_id)).select_by_value(value)
@@ -33,6 +38,7 @@ def main(path):
                 " && document.getElementById('status').textContent.startsWith('Up to date')"
                 " && document.querySelector('#preview svg').textContent.includes('Paris, France')"))
             driver.find_element(By.TAG_NAME, "h1").click()  # no focus ring in the picture
+            driver.execute_script("window.scrollTo(0, 0)")
             driver.save_screenshot(path)
         finally:
             driver.quit()
@@ -40,4 +46,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[-1], phone="--phone" in sys.argv[1:-1])

@@ -13,6 +13,15 @@ const formats = ['svg', 'pdf', 'png', 'json', 'dxf'];
 let redraw_timer = 0;
 let redraw_request = null;  // the preview fetch in flight, aborted by a newer one
 
+// Values that some faces have no use for: a style height where the style rises from a
+// root on the plate, a gnomon's thickness on an equatorial dial. Refused there, such a
+// value is left out of the plate, with a note, until the face changes; the box keeps it.
+const not_for_this_face = {
+  'style-height': /only for a style that runs along the face/,
+  'gnomon-thickness': /an equatorial dial's style is a rod/,
+};
+let unused = new Map();  // option name -> the server's reason, for the current face
+
 // The time fields in use: the zone's, the meridian's, or neither.
 function time_from() {
   return document.getElementById('time-from').value;
@@ -23,11 +32,18 @@ function field_in_use(element) {
   return !field || !field.hidden;
 }
 
+// Whether an angle carries its own hemisphere letter, before or after it: "51°30'N",
+// "N 51 30", "0.12w"; a small s after minutes is seconds ("51d30m15s"), not south.
+function has_own_letter(text) {
+  if (/^[nsew]/i.test(text)) return true;
+  return /[nsew]$/i.test(text) && !/[m'\u2032\u2019]\s*[\d.]+\s*s$/.test(text);
+}
+
 // A text with its hemisphere letter, unless it carries its own letter already.
 function joined_text(input) {
   const text = input.value.trim();
   const letter = form.querySelector(`select[data-joins="${input.id}"]`);
-  if (!letter || text === '' || /[a-z]$/i.test(text)) return text;
+  if (!letter || text === '' || has_own_letter(text)) return text;
   return text + letter.value;
 }
 
@@ -36,7 +52,7 @@ function joined_text(input) {
 function option_pairs() {
   const pairs = [];
   for (const element of form.elements) {
-    if (!element.name || !field_in_use(element)) continue;
+    if (!element.name || !field_in_use(element) || unused.has(element.name)) continue;
     if (element.type === 'checkbox') {
       if (element.checked) pairs.push([element.name, '']);
       continue;
@@ -58,13 +74,25 @@ function shell_word(text) {
   return /^[\w.:+-]+$/.test(text) ? text : "'" + text.replace(/'/g, "'\\''") + "'";
 }
 
+// The command line's pieces: the program, then each option with its value.
 function command_of(pairs) {
-  const words = ['umbrastellacorn-plate'];
-  for (const [name, text] of pairs) {
-    words.push('--' + name);
-    if (text !== '') words.push(shell_word(text));
+  const pieces = ['umbrastellacorn-plate'];
+  for (const [name, text] of pairs)
+    pieces.push('--' + name + (text !== '' ? ' ' + shell_word(text) : ''));
+  return pieces.concat(['-o plate.pdf']);
+}
+
+// Each piece in a span that does not break, spaces between: the line wraps between
+// options, and a copy of it is the plain command.
+function show_command(pieces) {
+  const command = document.getElementById('command');
+  command.replaceChildren();
+  for (const [index, piece] of pieces.entries()) {
+    if (index > 0) command.append(' ');
+    const span = document.createElement('span');
+    span.textContent = piece;
+    command.append(span);
   }
-  return words.concat(['-o', 'plate.pdf']).join(' ');
 }
 
 function update_links(pairs) {
@@ -72,7 +100,7 @@ function update_links(pairs) {
   for (const format of formats)
     document.getElementById('download-' + format).href =
       `/plate.${format}` + (query ? '?' + query : '');
-  document.getElementById('command').textContent = command_of(pairs);
+  show_command(command_of(pairs));
 }
 
 // While a value is refused the links would download the message, not a plate.
@@ -85,7 +113,10 @@ function enable_downloads(enabled) {
 }
 
 function clear_messages() {
-  for (const message of form.querySelectorAll('.message')) message.textContent = '';
+  for (const message of form.querySelectorAll('.message')) {
+    message.textContent = '';
+    message.classList.remove('note');
+  }
   for (const field of form.querySelectorAll('[aria-invalid]'))
     field.removeAttribute('aria-invalid');
   form_message.textContent = '';
@@ -103,6 +134,29 @@ function show_message(text) {
   } else {
     form_message.textContent = text;
   }
+}
+
+// A value this face has no use for: said beside its field, and the plate drawn without it.
+function set_aside(name, reason) {
+  unused.set(name, reason);
+  update_links(option_pairs());
+  redraw();
+}
+
+function show_unused_notes() {
+  for (const [name, reason] of unused) {
+    const message = form.querySelector(`.field[data-option="${name}"] .message`);
+    if (!message) continue;
+    message.textContent = 'Not used on this face: ' + reason;
+    message.classList.add('note');
+  }
+}
+
+// The option a refusal names, when it only says that the face has no use for the value.
+function unused_option(text) {
+  const named = /^--([a-z-]+): (.*)$/.exec(text);
+  if (!named || !(named[1] in not_for_this_face) || unused.has(named[1])) return null;
+  return not_for_this_face[named[1]].test(named[2]) ? named : null;
 }
 
 // Header values arrive one character per byte; the server's warnings are UTF-8.
@@ -133,7 +187,10 @@ async function redraw() {
                                {signal: request.signal});
     const text = await answer.text();
     if (request !== redraw_request) return;
+    const unused_here = answer.ok ? null : unused_option(text.trim());
+    if (unused_here) return set_aside(unused_here[1], unused_here[2]);
     clear_messages();
+    show_unused_notes();
     if (answer.ok) {
       show_plate(text);
       const warnings = answer.headers.get('X-Plate-Warning');
@@ -160,6 +217,7 @@ const place_followers = ['latitude', 'longitude', 'latitude-hemisphere', 'longit
 function changed(event) {
   if (event && event.target.id === 'place-search') return;  // suggestions, not the plate
   if (event && place_followers.includes(event.target.id)) forget_place();
+  unused.clear();  // another face, or the value retyped: tried again
   for (const field of form.querySelectorAll('[data-time-from]'))
     field.hidden = field.dataset.timeFrom !== time_from();
   const plane = document.getElementById('plane').value;
@@ -181,6 +239,7 @@ let suggest_timer = 0;
 let suggest_request = null;
 let suggestions = [];  // the places listed, as /places gives them
 let active = -1;       // the one the arrow keys are on
+let choose_first = false;  // Enter came before the suggestions: take the first of them
 
 function place_text(place) {
   return place.name + ', ' + place.country;
@@ -208,12 +267,18 @@ function forget_place() {
   place_search.value = '';
 }
 
+// The city's English name, the name typed beside it when it was another ("Munich
+// (München), Germany").
+function suggestion_text(place) {
+  return place.name + (place.matched ? ` (${place.matched})` : '') + ', ' + place.country;
+}
+
 function suggestion_item(place, index) {
   const item = document.createElement('li');
   item.id = 'place-option-' + index;
   item.setAttribute('role', 'option');
   item.setAttribute('aria-selected', 'false');
-  item.textContent = place_text(place) + ' ';
+  item.textContent = suggestion_text(place) + ' ';
   const detail = document.createElement('small');
   detail.textContent = degrees_text(place.latitude, 'N', 'S') + ' ' +
     degrees_text(place.longitude, 'E', 'W') + ', ' + place.tz;
@@ -239,6 +304,7 @@ async function suggest() {
   const text = place_search.value.trim();
   if (suggest_request) suggest_request.abort();
   if (!text) {
+    choose_first = false;
     show_suggestions([]);
     return;
   }
@@ -252,6 +318,8 @@ async function suggest() {
     place_message.textContent = !answer.ok ? body.trim()
       : places.length ? '' : 'No city of more than 15,000 people matches.';
     show_suggestions(places);
+    if (choose_first && places.length) choose_place(0);
+    choose_first = false;
   } catch (error) {
     if (error.name !== 'AbortError') place_message.textContent = 'No suggestions: ' + error.message;
   }
@@ -276,6 +344,7 @@ function move_active(step) {
 }
 
 place_search.addEventListener('input', () => {
+  choose_first = false;
   clearTimeout(suggest_timer);
   suggest_timer = setTimeout(suggest, suggest_delay_ms);
 });
@@ -283,9 +352,17 @@ place_search.addEventListener('keydown', (event) => {
   if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
     event.preventDefault();
     move_active(event.key === 'ArrowDown' ? 1 : -1);
-  } else if (event.key === 'Enter' && active >= 0) {
+  } else if (event.key === 'Enter') {
+    // The one the arrows are on, else the first; typed faster than the suggestions came,
+    // the first of those asked now.
     event.preventDefault();
-    choose_place(active);
+    if (suggestions.length) {
+      choose_place(Math.max(active, 0));
+    } else if (place_search.value.trim() && place_search.value !== place_field.value) {
+      choose_first = true;
+      clearTimeout(suggest_timer);
+      suggest();
+    }
   } else if (event.key === 'Escape') {
     show_suggestions([]);
   }
