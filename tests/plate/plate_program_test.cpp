@@ -173,7 +173,9 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
        "london-place.pdf",
        "%PDF-",
        {"London (Canada)", "does not fit"}},
-      {{"--place", "London, GB", "-o", "london-gb.svg"}, "london-gb.svg", "<?xml", {"Londonderry"}},
+      // A whole name is not warned of the names that merely begin so; a start is.
+      {{"--place", "London, GB", "-o", "london-gb.svg"}, "london-gb.svg", "<?xml", {}},
+      {{"--place", "Lond, GB", "-o", "lond-gb.svg"}, "lond-gb.svg", "<?xml", {"Londonderry"}},
       {{"--place", "Tromso", "-o", "tromso.svg"}, "tromso.svg", "<?xml", {}},
   };
   std::string dir = plate_temp_dir();

@@ -240,6 +240,15 @@ std::string read_place(const reading& r, plate_options& o) {
   o.latitude_deg = p.latitude_deg;
   o.longitude_deg = p.longitude_deg;
   if (!given(r, "tz") && !given(r, "zone") && !given(r, "meridian")) o.tz_name = p.time_zone;
+  // A city taken by its whole name is named along with the others of that whole name
+  // (Sydney, Canada), not with the names that merely begin so.
+  std::string wanted = fold_name(text.substr(0, text.rfind(',')));
+  auto whole = [&](const place& q) {
+    return fold_name(q.name) == wanted || fold_name(q.matched_name) == wanted;
+  };
+  if (whole(p))
+    found.erase(std::remove_if(found.begin() + 1, found.end(), [&](const place& q) { return !whole(q); }),
+                found.end());
   if (found.size() > 1) {
     std::string others;
     for (std::size_t i = 1; i < found.size(); ++i)
