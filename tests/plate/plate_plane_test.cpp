@@ -161,14 +161,14 @@ TEST(Plane, EveryLineIsTheShadowOfTheStyleTheJsonGives) {
   for (const auto& c : cases) {
     plate_options o = options_of(c.texts);
     nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
-    face_frame face = make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg);
+    const face_frame& face = o.plane.faces[0].frame;
     expect_lines_are_the_styles_shadow(json, json, face, c.name);
     EXPECT_EQ(json["plane"]["name"], c.name[0] == 'r' ? "reclining" : std::string(c.name).substr(0, std::string(c.name).find(' ')));
     if (json.contains("lower_face"))
-      expect_lines_are_the_styles_shadow(json, json["lower_face"], other_side(face),
+      expect_lines_are_the_styles_shadow(json, json["lower_face"], o.plane.faces[1].frame,
                                          std::string(c.name) + " lower");
     // Bearings are a horizontal dial's only.
-    EXPECT_EQ(json["lines"][0].contains("bearing"), o.plane == PLANE_HORIZONTAL) << c.name;
+    EXPECT_EQ(json["lines"][0].contains("bearing"), o.plane.name == PLANE_HORIZONTAL) << c.name;
   }
 }
 
@@ -216,9 +216,9 @@ TEST(Plane, HorizontalByNameIsTheHorizontalDial) {
     std::vector<option_text> named = plain, tilted = plain;
     named.push_back({"plane", "horizontal"});
     tilted.push_back({"tilt", "0"});
-    std::string bytes = render_plate(options_of(plain)).bytes;
-    EXPECT_EQ(render_plate(options_of(named)).bytes, bytes) << format;
-    EXPECT_EQ(render_plate(options_of(tilted)).bytes, bytes) << format;
+    std::string bytes = render_of(plain).bytes;
+    EXPECT_EQ(render_of(named).bytes, bytes) << format;
+    EXPECT_EQ(render_of(tilted).bytes, bytes) << format;
   }
 }
 
@@ -261,18 +261,18 @@ TEST(Plane, FacingIsReadAsABearing) {
       {"S 30 W", 210},   {"S30\u00b0W", 210},    {"S30\u00b030'W", 210.5}, {"N 22 30 E", 22.5}};
   for (const auto& c : cases) {
     plate_options o = options_of(site({{"plane", "vertical"}, {"facing", c.text}}));
-    EXPECT_NEAR(o.facing_deg, c.facing_deg, 1e-9) << c.text;
-    EXPECT_EQ(o.tilt_deg, 90) << c.text;
+    EXPECT_NEAR(o.plane.facing_deg, c.facing_deg, 1e-9) << c.text;
+    EXPECT_EQ(o.plane.tilt_deg, 90) << c.text;
   }
   plate_options polar = options_of(site({{"plane", "polar"}}));
-  EXPECT_EQ(polar.tilt_deg, 52);
-  EXPECT_EQ(polar.facing_deg, 180);
+  EXPECT_EQ(polar.plane.tilt_deg, 52);
+  EXPECT_EQ(polar.plane.facing_deg, 180);
   plate_options south = options_of({{"latitude", "33.87S"}, {"longitude", "151.21E"},
                                     {"plane", "equatorial"}});
-  EXPECT_NEAR(south.tilt_deg, 90 - 33.87, 1e-9);
-  EXPECT_EQ(south.facing_deg, 180) << "facing the elevated pole, south";
-  EXPECT_EQ(south.plane, PLANE_EQUATORIAL);
-  EXPECT_EQ(options_of(site({{"tilt", "52"}, {"facing", "S"}})).plane, PLANE_POLAR);
+  EXPECT_NEAR(south.plane.tilt_deg, 90 - 33.87, 1e-9);
+  EXPECT_EQ(south.plane.facing_deg, 180) << "facing the elevated pole, south";
+  EXPECT_EQ(south.plane.name, PLANE_EQUATORIAL);
+  EXPECT_EQ(options_of(site({{"tilt", "52"}, {"facing", "S"}})).plane.name, PLANE_POLAR);
 }
 
 // Whether the sun ever lights a face: the refusal of a face it never reaches rests on this.

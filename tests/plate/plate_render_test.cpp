@@ -127,8 +127,9 @@ int brightness(cairo_surface_t* image, point p, int dpi) {
 TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
   for (const auto& texts : {london, sydney}) {
     plate_options o = options_of(texts);
+    int dpi = read_plate_options(texts).output.dpi;
     plate_scene scene = make_plate(o);
-    std::string bytes = render_png(scene, o.dpi);
+    std::string bytes = render_png(scene, dpi);
     // IHDR: 8-bit grey (colour type 0); everything on the plate is grey.
     ASSERT_GT(bytes.size(), 26u);
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
@@ -137,7 +138,7 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
     cairo_surface_t* image = decode_png(bytes);
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(image),
-              static_cast<int>(std::ceil(scene.width_mm * o.dpi / 25.4)));
+              static_cast<int>(std::ceil(scene.width_mm * dpi / 25.4)));
     for (const layer& l : scene.layers) {
       if (l.name != "hour-lines") continue;
       int checked = 0;
@@ -150,10 +151,10 @@ TEST(Render, PngIsDarkAlongTheLinesAndLightBeside) {
         point mid{a.x + 0.75 * (b.x - a.x), a.y + 0.75 * (b.y - a.y)};
         double n = std::hypot(b.x - a.x, b.y - a.y);
         point across{-(b.y - a.y) / n * 2, (b.x - a.x) / n * 2};
-        EXPECT_LT(brightness(image, mid, o.dpi), 100) << texts[0].second << " " << s.id;
-        EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, o.dpi), 200)
+        EXPECT_LT(brightness(image, mid, dpi), 100) << texts[0].second << " " << s.id;
+        EXPECT_GT(brightness(image, {mid.x + across.x, mid.y + across.y}, dpi), 200)
             << texts[0].second << " " << s.id;
-        EXPECT_GT(brightness(image, {mid.x - across.x, mid.y - across.y}, o.dpi), 200)
+        EXPECT_GT(brightness(image, {mid.x - across.x, mid.y - across.y}, dpi), 200)
             << texts[0].second << " " << s.id;
         ++checked;
       }
@@ -192,7 +193,7 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
     texts.push_back({"paper", c.paper});
     texts.push_back({"size", c.size});
     texts.push_back({"output", "dial.pdf"});
-    plate_output out = render_plate(options_of(texts));
+    plate_output out = render_of(texts);
     std::vector<std::pair<double, double>> pages = pdf_pages(out.bytes);
     ASSERT_EQ(pages.size(), c.pages) << c.paper << " " << c.size;
     EXPECT_NEAR(pages[0].first, c.width_mm * points_per_mm, 0.01) << c.paper << " " << c.size;

@@ -44,7 +44,7 @@ point on_sheet(const plate_data& d, face_point p) { return {d.foot.x + p.right_m
 
 // What casts the plate's shadows: its face and the style's point the data gives (the nodus).
 shadow_caster nodus_of(const plate_options& o, const plate_data& d) {
-  return {o.latitude_deg, make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg),
+  return {o.latitude_deg, o.plane.faces[0].frame,
           {on_face(d, d.style_foot), d.style_point_height_mm}};
 }
 
@@ -383,9 +383,10 @@ TEST(SunPlate, GraphShowsTheFastSundialUp) {
 // The JSON's keys as documented: the equation of time of every day at 12:00 UTC, the
 // nodus, the date lines with points and dates, and points and dates on the clock's lines.
 TEST(SunPlate, JsonHoldsTheSun) {
-  plate_options o =
-      options_in_2026(london({{"date-lines", "zodiac"}, {"mean-time", ""}, {"output", "dial.json"}}));
-  nlohmann::json json = nlohmann::json::parse(render_json(make_plate(o), o));
+  nlohmann::json json = nlohmann::json::parse(
+      render_of(london({{"date-lines", "zodiac"}, {"mean-time", ""}, {"output", "dial.json"},
+                        {"year", "2026"}}))
+          .bytes);
   EXPECT_EQ(json["year"], 2026);
   const auto& eot = json["equation_of_time"];
   ASSERT_EQ(eot.size(), 365u);
@@ -407,8 +408,8 @@ TEST(SunPlate, JsonHoldsTheSun) {
     EXPECT_TRUE(line.contains("time") && line.contains("points") && line.contains("dates"));
     EXPECT_EQ(line["points"].size(), line["dates"].size()) << line["time"];
   }
-  plate_options plain = options_in_2026(london({{"output", "dial.json"}}));
-  nlohmann::json without = nlohmann::json::parse(render_json(make_plate(plain), plain));
+  nlohmann::json without =
+      nlohmann::json::parse(render_of(london({{"output", "dial.json"}, {"year", "2026"}})).bytes);
   EXPECT_EQ(without["equation_of_time"].size(), 365u);
   EXPECT_FALSE(without.contains("nodus"));
   EXPECT_FALSE(without.contains("declination_lines"));

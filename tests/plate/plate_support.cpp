@@ -103,6 +103,12 @@ plate::plate_options options_of(std::vector<plate::option_text> texts) {
   return read.options;
 }
 
+plate::plate_output render_of(std::vector<plate::option_text> texts) {
+  plate::options_result read = plate::read_plate_options(texts);
+  EXPECT_EQ(read.error, "");
+  return plate::render_plate(read.options, read.output);
+}
+
 namespace {
 
 struct png_reader {

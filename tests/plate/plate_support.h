@@ -9,6 +9,7 @@
 
 #include "plate/face/plate.h"
 #include "plate/program/options.h"
+#include "plate/program/plate_output.h"
 
 std::string plate_temp_dir();
 std::string plate_read_file(const std::string& path);
@@ -32,6 +33,10 @@ std::vector<std::string> lines_of(const std::string& text);
 
 // Options read from their texts; a refused one fails the test.
 plate::plate_options options_of(std::vector<plate::option_text> texts);
+
+// The plate of the texts in the format of their output's extension (SVG without one), as
+// the command line draws it.
+plate::plate_output render_of(std::vector<plate::option_text> texts);
 
 // A PNG file's bytes decoded by Cairo; check cairo_surface_status before use.
 cairo_surface_t* decode_png(const std::string& bytes);

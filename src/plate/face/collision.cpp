@@ -35,21 +35,25 @@ sheet_box grown(const sheet_box& b, double by) {
 
 }  // namespace
 
-bool segment_meets_box(point a, point b, const sheet_box& box) {
-  // Liang-Barsky: the part of a + t (b - a), 0 <= t <= 1, within the box.
-  double t0 = 0, t1 = 1;
-  double d[2] = {b.x - a.x, b.y - a.y};
-  double lo[2] = {box.x0 - a.x, box.y0 - a.y}, hi[2] = {box.x1 - a.x, box.y1 - a.y};
+bool clip_to_box(point p, point d, const sheet_box& box, double& t0, double& t1) {
+  // Liang-Barsky, one axis at a time.
+  double lo[2] = {box.x0 - p.x, box.y0 - p.y}, hi[2] = {box.x1 - p.x, box.y1 - p.y};
+  double step[2] = {d.x, d.y};
   for (int axis = 0; axis < 2; ++axis) {
-    if (d[axis] == 0) {
+    if (step[axis] == 0) {
       if (lo[axis] > 0 || hi[axis] < 0) return false;
       continue;
     }
-    double ta = lo[axis] / d[axis], tb = hi[axis] / d[axis];
+    double ta = lo[axis] / step[axis], tb = hi[axis] / step[axis];
     if (ta > tb) std::swap(ta, tb);
     t0 = std::max(t0, ta), t1 = std::min(t1, tb);
   }
-  return t0 <= t1;
+  return true;
+}
+
+bool segment_meets_box(point a, point b, const sheet_box& box) {
+  double t0 = 0, t1 = 1;
+  return clip_to_box(a, {b.x - a.x, b.y - a.y}, box, t0, t1) && t0 <= t1;
 }
 
 bool boxes_overlap(const sheet_box& a, const sheet_box& b, double pad_mm) {

@@ -44,6 +44,10 @@ bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm
 bool box_is_free(const collision_index& index, const sheet_box& b, double pad_mm,
                  double text_pad_mm);
 
+// clip_to_box: narrows [t0, t1] to the part of p + t d within the box; false when the
+// line runs beside the box, parallel to a side. The part is empty when t0 > t1 after.
+bool clip_to_box(point p, point d, const sheet_box& box, double& t0, double& t1);
+
 // Whether the segment ab crosses or touches the box.
 bool segment_meets_box(point a, point b, const sheet_box& box);
 

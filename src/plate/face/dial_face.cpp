@@ -60,19 +60,8 @@ bool clip_to_dial(const face_layout& l, point p, point u, bool ray, double& t0, 
     t0 = std::max(t0, -half_b - std::sqrt(disc)), t1 = std::min(t1, -half_b + std::sqrt(disc));
     return t0 < t1;
   }
-  double lo[2] = {l.plate.x0 + b - p.x, l.plate.y0 + b - p.y};
-  double hi[2] = {l.plate.x1 - b - p.x, l.plate.y1 - b - p.y};
-  double d[2] = {u.x, u.y};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (d[axis] == 0) {
-      if (lo[axis] > 0 || hi[axis] < 0) return false;
-      continue;
-    }
-    double ta = lo[axis] / d[axis], tb = hi[axis] / d[axis];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta), t1 = std::min(t1, tb);
-  }
-  return t0 < t1;
+  sheet_box dial{l.plate.x0 + b, l.plate.y0 + b, l.plate.x1 - b, l.plate.y1 - b};
+  return clip_to_box(p, u, dial, t0, t1) && t0 < t1;
 }
 
 // Which side of the gnomon casts the line's shadow: +1 to the substyle's right, -1 left;
@@ -152,7 +141,7 @@ void find_lines(face_layout& l) {
     line.time = clock_text(minutes, ":");
     line.hour_angle_deg = h;
     line.lit_declination_deg = lit;
-    if (l.o.plane == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
+    if (l.o.plane.name == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
     l.data->lines.push_back(line);
   }
 }

@@ -75,7 +75,7 @@ void draw_grid(face_layout& l) {
 // equation of time of every day for the JSON and the graph.
 void add_sun(face_layout& l) {
   plate_data& d = *l.data;
-  if (l.data == &l.scene.data && (l.o.format == FORMAT_JSON || l.o.eot_graph))
+  if (l.data == &l.scene.data && (l.o.daily_equation_of_time || l.o.eot_graph))
     d.equation_of_time = daily_equation_of_time(l.almanac);
   // An equatorial plate's lower face carries the same rod, its nodus as far below.
   d.nodus_height_mm = l.data == &l.scene.data ? nodus_height_for(l) : l.scene.data.nodus_height_mm;
@@ -92,7 +92,7 @@ void add_sun(face_layout& l) {
         format(l.o.nodus_automatic ? "a nodus of %g mm, the least of use on this plate"
                                    : "--nodus-height %g mm",
                d.nodus_height_mm) +
-        format(l.o.plane == PLANE_HORIZONTAL
+        format(l.o.plane.name == PLANE_HORIZONTAL
                    ? ": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)"
                    : ": the solstices' shadows fall off the plate at the hours the sun stands "
                      "squarest to it (%g mm or less keeps them on)",
@@ -140,7 +140,7 @@ void name_layers(face_layout& l) {
                            "nodus", "labels", "notes", "equation-of-time", "gnomon-template"}) {
     std::string n = name;
     if ((n == "grid" && l.o.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus) ||
-        (n == "substyle" && l.o.plane == PLANE_HORIZONTAL))
+        (n == "substyle" && l.o.plane.name == PLANE_HORIZONTAL))
       continue;
     layer_named(l.scene, name);
   }
@@ -369,19 +369,19 @@ std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) 
 namespace {
 
 // The plane's figures, as dialists give them, from its first face.
-plane_data plane_of(const plate_options& o, const dial_style& style) {
-  dialist_figures f = dialist_figures_of(o.tilt_deg, o.facing_deg, style);
-  return {o.tilt_deg, o.tilt_deg == 0 ? 0 : o.facing_deg, o.plane, f.declination_deg,
+plane_data figures_of(const dial_plane& p) {
+  const dialist_figures& f = p.figures;
+  return {p.tilt_deg, p.tilt_deg == 0 ? 0 : p.facing_deg, p.name, f.declination_deg,
           f.inclination_deg, f.style_height_deg, f.substyle_angle_deg, f.substyle_longitude_deg};
 }
 
 // One face of the plane: the plate at top, its lines, numbers, the sun's curves.
-void lay_out_face(face_layout& l, const face_frame& frame, plate_data* data, double top,
+void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, double top,
                   const char* id_prefix) {
   double s = l.o.size_mm;
-  l.frame = frame;
-  l.style = make_dial_style(frame, l.o.latitude_deg);
-  l.beyond = root_beyond_plate(frame, l.style);
+  l.frame = face.frame;
+  l.style = face.style;
+  l.beyond = face.root_beyond;
   l.data = data;
   l.id_prefix = id_prefix;
   l.face_block = data == &l.scene.data ? BLOCK_PLATE : BLOCK_LOWER_FACE;
@@ -431,18 +431,18 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   // stroke beyond falls in its last row of cells, still found.
   l.index = make_collision_index(l.scene.width_mm, 4 * s + 200, std::max(4.0, s / 45));
   name_layers(l);
-  face_frame upper = make_face_frame(options.tilt_deg, options.facing_deg, options.latitude_deg);
-  l.scene.plane = plane_of(options, make_dial_style(upper, options.latitude_deg));
-  lay_out_face(l, upper, &l.scene.data, sheet_margin_mm, "");
+  const dial_plane& plane = options.plane;
+  l.scene.plane = figures_of(plane);
+  lay_out_face(l, plane.faces[0], &l.scene.data, sheet_margin_mm, "");
   l.block_top[BLOCK_PLATE] = 0;
   l.block_bottom[BLOCK_PLATE] = l.plate.y1 + sheet_margin_mm;
   l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
-  if (options.plane == PLANE_EQUATORIAL) {
+  if (plane.face_count == 2) {
     // The plate's other side, seen from below, under the first.
     add_face_caption(l, "upper face, seen from above: spring and summer", BLOCK_PLATE);
     double top = l.plate.y1 + 2 * sheet_margin_mm;
     l.scene.has_lower_face = true;
-    lay_out_face(l, other_side(upper), &l.scene.lower, top, "lower-");
+    lay_out_face(l, plane.faces[1], &l.scene.lower, top, "lower-");
     add_face_caption(l, "lower face, seen from below: autumn and winter", BLOCK_LOWER_FACE);
     l.block_bottom[BLOCK_PLATE] = top - sheet_margin_mm / 2;
     l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];

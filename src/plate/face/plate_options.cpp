@@ -17,9 +17,4 @@ std::vector<double> summer_days_of(const plate_options& o) {
   return summer_hours_by_day(o.summer, o.year);
 }
 
-const char* plane_name(plate_plane plane) {
-  static const char* const names[] = {"horizontal", "vertical", "polar", "equatorial", "reclining"};
-  return names[plane];
-}
-
 }  // namespace plate

@@ -1,23 +1,22 @@
 // What the person asks of the plate: the site, legal time, the drawing and the sun.
-// Plain values; program/options.h reads them from their texts.
+// Plain values; program/options.h reads them from their texts. Nothing here says which
+// file the plate goes to: the face draws the same plate for every format.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "plate/dial/dial_plane.h"
 #include "plate/sky/almanac.h"
 #include "plate/sky/zones.h"
 
 namespace plate {
 
-enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON, FORMAT_DXF };
 enum plate_dst { DST_NONE, DST_SUMMER, DST_BOTH };
 enum plate_lines { LINES_HOURS, LINES_HALF, LINES_QUARTER };
 enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };
 enum plate_shape { PLATE_SQUARE, PLATE_CIRCLE };
 enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3 };
-// The dial's plane by its name: reclining is any other face tilted between 0 and 90.
-enum plate_plane { PLANE_HORIZONTAL, PLANE_VERTICAL, PLANE_POLAR, PLANE_EQUATORIAL, PLANE_RECLINING };
 
 struct plate_options {
   double latitude_deg = 0;   // north positive
@@ -32,11 +31,9 @@ struct plate_options {
   std::string tz_name;
   std::vector<summer_period> summer;
   double summer_offset_hours = 1;  // what the summer numbers add: 1, or the zone's
-  // The face: its angle from the horizontal (0 facing up, 90 vertical), the bearing of its
-  // outward normal (clockwise from true north; not used when the tilt is 0), its name.
-  double tilt_deg = 0;
-  double facing_deg = 0;
-  plate_plane plane = PLANE_HORIZONTAL;
+  // The face's plane, from its tilt and facing at the site's latitude: computed once, when
+  // the options are read (read_plate_options).
+  dial_plane plane{};
   // A style that runs along the face, or nearly (its root beyond the plate): its height
   // above the dial's centre. 0: chosen by the plate.
   double style_height_mm = 0;
@@ -48,9 +45,6 @@ struct plate_options {
   plate_paper paper = PAPER_A4;
   double grid_mm = 0;  // 0: no grid
   double gnomon_thickness_mm = 0;
-  int dpi = 150;
-  std::string output_path;  // empty when not given (the web form has none)
-  plate_format format = FORMAT_SVG;
   // The sun: the year of the equation of time and the dates (the command line gives the
   // current year when --year is not given), the table and graph, the nodus.
   int year = 2026;
@@ -60,6 +54,9 @@ struct plate_options {
   bool nodus_automatic = false;   // a nodus is wanted, its height chosen by the plate
   date_line_set date_lines = DATE_LINES_NONE;
   bool mean_time = false;  // clock-time lines as the nodus's figures of eight
+  // Every day's equation of time in the plate's data: the graph needs it, and the program
+  // asks for it when it writes the data out.
+  bool daily_equation_of_time = false;
   // What reading the options found worth saying (the other places a name matched), one
   // line each: the plate's warnings begin with them.
   std::vector<std::string> warnings;
@@ -73,6 +70,4 @@ std::vector<double> summer_days_of(const plate_options& o);
 double paper_width_mm(plate_paper paper);
 double paper_height_mm(plate_paper paper);
 const char* paper_name(plate_paper paper);
-const char* plane_name(plate_plane plane);
-
 }  // namespace plate

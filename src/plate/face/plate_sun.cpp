@@ -129,7 +129,7 @@ double largest_nodus_on_plate_mm(const face_layout& l) {
   // Where the winter-solstice sun does not reach the face there is no shadow to keep.
   double winter = l.o.latitude_deg >= 0 ? -sun_declination_max_deg : sun_declination_max_deg;
   double hour = 0;
-  if (!reference_hour(l.o.latitude_deg, l.frame, winter, &hour) && l.o.plane != PLANE_EQUATORIAL)
+  if (!reference_hour(l.o.latitude_deg, l.frame, winter, &hour) && l.o.plane.name != PLANE_EQUATORIAL)
     height = 0;
   // A whole number of millimetres is easier to build, when it leaves one.
   return height >= 2 ? std::floor(height) : std::max(0.0, height);

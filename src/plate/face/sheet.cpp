@@ -127,7 +127,7 @@ std::vector<std::string> site_note_lines(const plate_options& o) {
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
-  bool horizontal = o.plane == PLANE_HORIZONTAL;
+  bool horizontal = o.plane.name == PLANE_HORIZONTAL;
   std::vector<std::string> lines = site_note_lines(o);
   if (horizontal) {
     lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
@@ -164,7 +164,7 @@ std::vector<std::string> note_lines(const face_layout& l) {
                                               : "not magnetic; gnomon on the ring");
   } else {
     lines.push_back("the arrow up the face; the facing true,");
-    lines.push_back(l.o.plane == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
+    lines.push_back(l.o.plane.name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
                                                   : "not magnetic; gnomon on the " + gnomon_line(d));
   }
   return lines;
@@ -187,10 +187,10 @@ point add_notes(face_layout& l, point corner) {
   double letter_base = corner.y + 0.3 * size + 0.73 * letter;
   double tip = letter_base + 0.6 * size, tail = std::max(tip + 3 * size, corner.y + height);
   draw(l, "notes",
-       in_block(text_shape(l.o.plane != PLANE_HORIZONTAL ? "up"
+       in_block(text_shape(l.o.plane.name != PLANE_HORIZONTAL ? "up"
                            : l.o.latitude_deg >= 0      ? "N"
                                                         : "S",
-                           {ax, letter_base}, l.o.plane != PLANE_HORIZONTAL ? size : letter,
+                           {ax, letter_base}, l.o.plane.name != PLANE_HORIZONTAL ? size : letter,
                            ALIGN_CENTER),
                 BLOCK_NOTES));
   draw(l, "notes", in_block(line_shape({ax, tail}, {ax, tip}, 0.35), BLOCK_NOTES));
@@ -206,13 +206,13 @@ std::vector<std::string> mounting_lines(const face_layout& l) {
   const plate_data& d = l.scene.data;
   const std::string on = gnomon_line(d) == "substyle" ? "substyle line" : "noon line";
   std::string pole = std::string(l.o.latitude_deg >= 0 ? "north" : "south");
-  if (l.o.plane == PLANE_HORIZONTAL)
+  if (l.o.plane.name == PLANE_HORIZONTAL)
     return {"Cut out the gnomon. Stand it upright on the noon line, the",
             "marked angle at the foot and the style rising toward the",
             pole + " pole (the top of the plate).",
             format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
                 format("style angle %.2f\u00b0.", d.style_angle_deg)};
-  if (l.o.plane == PLANE_EQUATORIAL)
+  if (l.o.plane.name == PLANE_EQUATORIAL)
     return {"The style is a rod square to the plate through a hole at its",
             "centre, the centre of both faces (the lower drawn as seen",
             "from below), pointing at the celestial poles,",
@@ -242,14 +242,14 @@ std::vector<std::string> template_note_lines(const face_layout& l) {
   if (l.o.gnomon_thickness_mm > 0)
     lines.push_back(
         format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
-  if (d.nodus_height_mm > 0 && l.o.plane == PLANE_EQUATORIAL) {
+  if (d.nodus_height_mm > 0 && l.o.plane.name == PLANE_EQUATORIAL) {
     lines.push_back(format("The nodus: a bead on the rod %.1f mm out from either face.",
                            d.nodus_height_mm));
   } else if (d.nodus_height_mm > 0) {
     lines.push_back("The nodus: a notch or a bead on the style,");
     lines.push_back(format("%.1f mm high, ", d.nodus_height_mm) +
                     format("%.1f mm along the base from the ", nodus_along_template(l)) +
-                    (l.o.plane == PLANE_HORIZONTAL ? "foot."
+                    (l.o.plane.name == PLANE_HORIZONTAL ? "foot."
                      : l.beyond                    ? "support's start."
                                                    : "root."));
   }
@@ -294,7 +294,7 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
 double add_triangle(face_layout& l, point a) {
   const plate_data& d = l.scene.data;
   double size = l.note_mm;
-  bool horizontal = l.o.plane == PLANE_HORIZONTAL;
+  bool horizontal = l.o.plane.name == PLANE_HORIZONTAL;
   point b{a.x + d.gnomon_base_mm, a.y}, c{b.x, a.y - d.gnomon_height_mm};
   point e{a.x, a.y - d.gnomon_near_height_mm};  // the support's near top corner
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
@@ -381,7 +381,7 @@ void place_template(face_layout& l) {
   draw(l, "gnomon-template",
        in_block(text_shape("Gnomon template", {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT),
                 BLOCK_TEMPLATE));
-  bool rod = l.o.plane == PLANE_EQUATORIAL;
+  bool rod = l.o.plane.name == PLANE_EQUATORIAL;
   point a{x0 + 4 * size, top + d.gnomon_height_mm};
   // A long gnomon (a low style carrying a nodus far out) widens the sheet.
   l.content_width_mm = std::max(l.content_width_mm, 4 * size + d.gnomon_base_mm + size);

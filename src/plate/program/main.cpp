@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,10 @@
 namespace {
 
 const char* const program = "umbrastellacorn-plate";
-constexpr std::size_t places_listed_by_default = 50;
 
+// An option of the table as the command line holds it.
 struct option_slot {
-  const char* name;  // long name without dashes
+  const plate::option_spec* spec;
   std::string text;
   CLI::Option* option;
 };
@@ -41,48 +43,58 @@ bool asks_for_own_mode(int argc, char** argv) {
   return false;
 }
 
-struct server_slots {
-  bool serving = false;
-  std::string place_text, limit_text;
-  CLI::Option* list_places;
-  CLI::Option* limit;
-  CLI::Option* serve;
-  CLI::Option* port;
-  CLI::Option* host;
-  plate::serve_options options;
-};
+// The command line's options, one for each of the table's, in its order. --help and
+// --version are CLI11's own, given the table's words.
+std::vector<option_slot> add_options(CLI::App& app, bool own_mode) {
+  std::vector<option_slot> slots;
+  slots.reserve(plate::option_table().size());  // each option keeps its text's address
+  for (const plate::option_spec& spec : plate::option_table()) {
+    std::string names = std::string(*spec.short_name ? "-" : "") + spec.short_name +
+                        (*spec.short_name ? "," : "") + "--" + spec.name;
+    option_slot& slot = slots.emplace_back(option_slot{&spec, "", nullptr});
+    if (names == "-h,--help") {
+      slot.option = app.set_help_flag(names, spec.help);
+      continue;
+    }
+    if (names == "--version") {
+      slot.option = app.set_version_flag(names, std::string(program) + " " + PLATE_VERSION, spec.help);
+      continue;
+    }
+    slot.option = app.add_option(names, slot.text, spec.help)->type_name(spec.value_name);
+    if (spec.kind == plate::OPTION_FLAG) slot.option->expected(0);
+    if (spec.kind == plate::OPTION_OPTIONAL_VALUE) slot.option->expected(0, 1);
+    if (spec.whole_max > 0) slot.option->check(CLI::Range(0, spec.whole_max));
+    // As with most programs, an option given twice takes its last value.
+    if (spec.scope != plate::SCOPE_PROGRAM)
+      slot.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (spec.scope == plate::SCOPE_FILE && !own_mode) slot.option->required();
+  }
+  return slots;
+}
 
-void add_server_options(CLI::App& app, server_slots& server) {
-  server.serve = app.add_flag("--serve", server.serving,
-                              "serve the dial designer page instead of writing a file");
-  server.port = app.add_option("--port", server.options.port,
-                               "with --serve: the port (default 8080; 0 takes a free one)")
-                    ->check(CLI::Range(0, 65535));
-  server.host = app.add_option("--host", server.options.host,
-                               "with --serve: the address to listen on (default 127.0.0.1)");
-  server.list_places =
-      app.add_option("--list-places", server.place_text,
-                     "print the cities that match a name, one a line: name, country, "
-                     "latitude, longitude, time zone (instead of writing a file)");
-  server.limit = app.add_option("--limit", server.limit_text,
-                                "with --list-places: the most cities to print (default " +
-                                    std::to_string(places_listed_by_default) + ")")
-                     ->type_name("N");
+const option_slot& slot_of(const std::vector<option_slot>& slots, std::string_view name) {
+  for (const option_slot& slot : slots)
+    if (name == slot.spec->name) return slot;
+  std::abort();  // every name asked for here is the table's
+}
+
+bool given(const std::vector<option_slot>& slots, std::string_view name) {
+  return slot_of(slots, name).option->count() > 0;
 }
 
 // The line naming what does not go with how the program was asked to run, or "".
-std::string mode_mismatch(const server_slots& server, const std::vector<option_slot>& slots) {
-  bool listing = server.list_places->count() > 0;
-  if (listing && server.serve->count() > 0) return "--serve: not with --list-places";
-  if (!listing && server.limit->count() > 0) return "--limit: only with --list-places";
-  if (server.serve->count() == 0) {
-    for (const CLI::Option* option : {server.port, server.host})
-      if (option->count() > 0) return option->get_name() + ": only with --serve";
+std::string mode_mismatch(const std::vector<option_slot>& slots) {
+  bool listing = given(slots, "list-places");
+  if (listing && given(slots, "serve")) return "--serve: not with --list-places";
+  if (!listing && given(slots, "limit")) return "--limit: only with --list-places";
+  if (!given(slots, "serve")) {
+    for (const char* name : {"port", "host"})
+      if (given(slots, name)) return std::string("--") + name + ": only with --serve";
     if (!listing) return "";
   }
   for (const option_slot& slot : slots)
-    if (slot.option->count() > 0)
-      return std::string("--") + slot.name +
+    if (slot.spec->scope != plate::SCOPE_PROGRAM && slot.option->count() > 0)
+      return std::string("--") + slot.spec->name +
              (listing ? ": not with --list-places" : ": not with --serve (the page sets the plate)");
   return "";
 }
@@ -97,12 +109,12 @@ std::size_t read_limit(const std::string& text) {
 // The cities that match, the best first, one a line: name (and the other name it was
 // matched by), country, latitude, longitude and zone, separated by tabs, in the forms
 // the options take; then how many more matched.
-int list_places(const server_slots& server) {
-  const std::string& text = server.place_text;
-  std::size_t limit =
-      server.limit->count() > 0 ? read_limit(server.limit_text) : places_listed_by_default;
+int list_places(const std::vector<option_slot>& slots) {
+  const std::string& text = slot_of(slots, "list-places").text;
+  const std::string& limit_text = slot_of(slots, "limit").text;
+  std::size_t limit = given(slots, "limit") ? read_limit(limit_text) : plate::places_listed_by_default;
   if (limit == 0) {
-    report("", "--limit: '" + server.limit_text + "' is not a whole number from 1");
+    report("", "--limit: '" + limit_text + "' is not a whole number from 1");
     return 2;
   }
   plate::place_matches found = plate::find_places(text, limit);
@@ -136,68 +148,33 @@ std::string flag_given_a_value(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
+// The designer's address from --host and --port (a whole number, as CLI11 has checked).
+plate::serve_options serve_options_of(const std::vector<option_slot>& slots) {
+  plate::serve_options options;
+  if (given(slots, "host")) options.host = slot_of(slots, "host").text;
+  if (given(slots, "port")) options.port = std::stoi(slot_of(slots, "port").text);
+  return options;
+}
+
+// The plate's texts as given, after this year (a --year given later wins). CLI11 gives a
+// bare flag the text "true" and keeps a value given with '=', which read_plate_options
+// refuses.
+std::vector<plate::option_text> plate_texts(const std::vector<option_slot>& slots) {
+  std::vector<plate::option_text> texts = {{"year", std::to_string(plate::current_year())}};
+  for (const option_slot& slot : slots)
+    if (slot.spec->scope != plate::SCOPE_PROGRAM && slot.option->count() > 0) {
+      bool bare_flag = slot.option->get_expected_max() == 0 && slot.text == "true";
+      texts.push_back({slot.spec->name, bare_flag ? "" : slot.text});
+    }
+  return texts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Lays out a sundial on any plane to print, cut and build: SVG, PDF, PNG or JSON.",
                program};
-  app.set_version_flag("--version", std::string(program) + " " + PLATE_VERSION);
-  std::vector<option_slot> slots = {
-      {"latitude", "", nullptr}, {"longitude", "", nullptr}, {"zone", "", nullptr},
-      {"meridian", "", nullptr}, {"dst", "", nullptr},       {"lines", "", nullptr},
-      {"numerals", "", nullptr}, {"shape", "", nullptr},     {"size", "", nullptr},
-      {"paper", "", nullptr},    {"grid", "", nullptr},      {"gnomon-thickness", "", nullptr},
-      {"output", "", nullptr},   {"dpi", "", nullptr},       {"year", "", nullptr},
-      {"eot-table", "", nullptr}, {"eot-graph", "", nullptr}, {"nodus-height", "", nullptr},
-      {"date-lines", "", nullptr}, {"mean-time", "", nullptr}, {"tilt", "", nullptr},
-      {"facing", "", nullptr},    {"plane", "", nullptr},     {"style-height", "", nullptr},
-      {"place", "", nullptr},     {"tz", "", nullptr}};
-  const char* help[] = {"degrees, north positive, or with N/S: 51.5, 33.92S, 51\u00b030'15\"N, "
-                        "51 30 15 N",
-                        "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E, 0\u00b07'W",
-                        "legal time as hours from UTC: +1, -5, +5:30, +5.75",
-                        "legal meridian in degrees, east positive or with E/W (instead of --zone)",
-                        "numbers in summer time (clock one hour ahead); 'both' for two rings, "
-                        "'none' for none (default: both when --tz keeps summer time)",
-                        "hours, half or quarter (default half)",
-                        "arabic or roman (default arabic)",
-                        "square or circle (default square)",
-                        "side or diameter of the plate in mm (default 180)",
-                        "a4, letter or a3, for the PDF (default a4)",
-                        "a square grid of this pitch in mm over the plate",
-                        "thickness of the gnomon in mm (default 0)",
-                        "the file to write: .svg, .pdf, .png, .json or .dxf",
-                        "resolution of a PNG in dots per inch (default 150)",
-                        "year of the equation of time and the dates, 1900..2100 "
-                        "(default: this year)",
-                        "the table: apparent (sundial fast/slow), clock (what to add) or none "
-                        "(default: clock; none with --mean-time)",
-                        "a graph of the equation of time over the year, below the template",
-                        "height of the nodus above the plate in mm (default: the largest that "
-                        "keeps the winter solstice on the plate, with date lines or --mean-time)",
-                        "none, solstices or zodiac (default solstices with a nodus)",
-                        "clock-time lines as the nodus's figures of eight (legal time directly)",
-                        "the face's angle from the horizontal, 0 (default) to 90 (vertical)",
-                        "which way the face looks: bearing 0..360, a point of the compass (N NNE "
-                        "NE ... NNW), or S20W",
-                        "horizontal, vertical (with --facing), polar or equatorial",
-                        "height of a style that runs along the face (polar, east or west walls)",
-                        "the site by a city's name in any language, a country may follow after a "
-                        "comma: 'Roma, Italy', 'London, CA' (brings its time zone)",
-                        "legal time by a time zone's name: Europe/London (its meridian and that "
-                        "year's summer time)"};
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    std::string name =
-        slots[i].name == std::string("output") ? "-o,--output" : std::string("--") + slots[i].name;
-    // As with most programs, an option given twice takes its last value.
-    slots[i].option = app.add_option(name, slots[i].text, help[i])
-                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  }
-  slots[4].option->expected(0, 1)->type_name("[both|none]");  // a bare --dst
-  for (int flag : {16, 19}) slots[flag].option->expected(0)->type_name("");
-  server_slots server;
-  add_server_options(app, server);
-  if (!asks_for_own_mode(argc, argv)) slots[12].option->required();
+  std::vector<option_slot> slots = add_options(app, asks_for_own_mode(argc, argv));
   if (std::string refused = flag_given_a_value(app, argc, argv); !refused.empty()) {
     report("", refused);
     return 2;
@@ -210,32 +187,23 @@ int main(int argc, char** argv) {
     report("", e.what());
     return 2;
   }
-  if (std::string mismatch = mode_mismatch(server, slots); !mismatch.empty()) {
+  if (std::string mismatch = mode_mismatch(slots); !mismatch.empty()) {
     report("", mismatch);
     return 2;
   }
-  if (server.serve->count() > 0) return plate::serve_designer(server.options);
-  if (server.list_places->count() > 0) return list_places(server);
-  // The year is this year unless given: put first, a --year given later wins.
-  std::vector<plate::option_text> texts = {{"year", std::to_string(plate::current_year())}};
-  for (const option_slot& slot : slots)
-    if (slot.option->count() > 0) {
-      // CLI11 gives a bare flag the text "true" and keeps a value given with '=', which
-      // read_plate_options refuses.
-      bool bare_flag = slot.option->get_expected_max() == 0 && slot.text == "true";
-      texts.push_back({slot.name, bare_flag ? "" : slot.text});
-    }
-  plate::options_result read = plate::read_plate_options(texts);
+  if (given(slots, "serve")) return plate::serve_designer(serve_options_of(slots));
+  if (given(slots, "list-places")) return list_places(slots);
+  plate::options_result read = plate::read_plate_options(plate_texts(slots));
   if (!read.error.empty()) {
     report("", read.error);
     return 2;
   }
-  plate::plate_output out = plate::render_plate(read.options);
+  plate::plate_output out = plate::render_plate(read.options, read.output);
   for (const std::string& warning : out.warnings) report("warning: ", warning);
   std::string reason =
-      out.error.empty() ? plate::replace_file(read.options.output_path, out.bytes) : out.error;
+      out.error.empty() ? plate::replace_file(read.output.path, out.bytes) : out.error;
   if (!reason.empty()) {
-    report("", "cannot write " + read.options.output_path + ": " + reason);
+    report("", "cannot write " + read.output.path + ": " + reason);
     return 1;
   }
   return 0;

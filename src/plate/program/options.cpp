@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "plate/dial/plane.h"
 #include "plate/dial/shadows.h"
+#include "plate/program/option_texts.h"
 #include "plate/sky/places.h"
 
 namespace plate {
@@ -18,162 +20,6 @@ namespace {
 
 // The text of the largest PNG side we agree to draw, in pixels across the plate.
 constexpr double png_plate_pixels_max = 6000;
-
-struct reading {
-  std::map<std::string, std::string> texts;
-  std::string error;
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string number_text(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
-
-// A decimal number, optionally signed; the whole text must be the number.
-bool read_number(const std::string& text, double& value) {
-  std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (start == text.size() ||
-      !(std::isdigit(static_cast<unsigned char>(text[start])) || text[start] == '.'))
-    return false;
-  const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data() + start, end, value);
-  if (status != std::errc() || stop != end || !std::isfinite(value)) return false;
-  if (text[0] == '-') value = -value;
-  return true;
-}
-
-// ---- angles as people write them ------------------------------------------------------
-
-std::string_view trimmed_view(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
-// The marks after degrees, minutes and seconds: a symbol or a letter. A capital S is
-// south, never seconds.
-const std::vector<std::string_view> angle_marks[3] = {
-    {"\u00b0", "\u00ba", "\u02da", "d", "D"},
-    {"'", "\u2032", "\u2019", "m", "M"},
-    {"''", "\"", "\u2033", "\u201d", "s"}};
-
-// An angle without a letter, as decimal degrees ("51.5", "-0.12", "210") or degrees,
-// minutes and seconds ("51°30'15\"", "51d30m", "51 30 15", "-0°7'"): a mark after every
-// number, or after none, or after all but the last; decimals in the last number only.
-// Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
-// is no angle at all.
-bool read_angle_parts(std::string_view text, double& degrees, std::string& why) {
-  std::string_view t = trimmed_view(text);
-  bool negative = !t.empty() && t[0] == '-';
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
-  double parts[3] = {0, 0, 0};
-  int count = 0, marked = 0;
-  bool decimals = false;
-  while (!(t = trimmed_view(t)).empty()) {
-    std::size_t digits = 0;
-    while (digits < t.size() &&
-           (std::isdigit(static_cast<unsigned char>(t[digits])) || t[digits] == '.'))
-      ++digits;
-    if (digits == 0 || count == 3 || decimals) return false;
-    auto [stop, status] = std::from_chars(t.data(), t.data() + digits, parts[count]);
-    if (status != std::errc() || stop != t.data() + digits) return false;
-    decimals = t.substr(0, digits).find('.') != std::string_view::npos;
-    t = trimmed_view(t.substr(digits));
-    for (std::string_view mark : angle_marks[count])
-      if (t.starts_with(mark)) {
-        if (marked++ != count) return false;  // a mark after a number without one
-        t.remove_prefix(mark.size());
-        break;
-      }
-    ++count;
-  }
-  if (count == 0 || (marked > 0 && marked < count - 1)) return false;
-  for (int i = 1; i < count; ++i)
-    if (parts[i] >= 60) {
-      why = number_text(parts[i]) + (i == 1 ? " minutes" : " seconds") +
-            ": minutes and seconds are below 60";
-      return false;
-    }
-  degrees = parts[0] + parts[1] / 60 + parts[2] / 3600;
-  if (negative) degrees = -degrees;
-  return true;
-}
-
-bool is_compass_letter(char c) {
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return c == 'N' || c == 'S' || c == 'E' || c == 'W';
-}
-
-std::string angle_refused(const std::string& name, const std::string& text,
-                          const std::string& why, char positive) {
-  if (!why.empty()) return "--" + name + ": " + quoted(text) + ": " + why;
-  return "--" + name + ": " + quoted(text) + " is not an angle (e.g. " +
-         (positive == 'N' ? "51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)"
-                          : "-0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)");
-}
-
-std::string within_limit(const std::string& name, double value, double limit) {
-  if (std::fabs(value) <= limit) return "";
-  return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
-         number_text(limit) + " degrees";
-}
-
-// An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
-// "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W". positive and negative are the
-// letters for north/east and south/west.
-std::string read_degrees(const std::string& name, const std::string& text, char positive,
-                         char negative, double limit, double& value) {
-  std::string_view t = trimmed_view(text);
-  std::string why;
-  if (read_angle_parts(t, value, why)) return within_limit(name, value, limit);
-  bool last = t.size() > 1 && is_compass_letter(t.back());
-  if (!why.empty() || !(last || (t.size() > 1 && is_compass_letter(t.front()))))
-    return angle_refused(name, text, why, positive);
-  char letter =
-      static_cast<char>(std::toupper(static_cast<unsigned char>(last ? t.back() : t.front())));
-  std::string_view angle = trimmed_view(last ? t.substr(0, t.size() - 1) : t.substr(1));
-  if (letter != positive && letter != negative)
-    return "--" + name + ": " + quoted(text) + ": the letter is " + positive + " or " + negative +
-           ", not " + letter;
-  if (!angle.empty() && (angle[0] == '-' || angle[0] == '+'))
-    return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
-  if (!read_angle_parts(angle, value, why)) return angle_refused(name, text, why, positive);
-  if (letter == negative) value = -value;
-  return within_limit(name, value, limit);
-}
-
-// "+1", "-5", "+5:30", "+5.75", "0".
-std::string read_zone(const std::string& text, double& hours) {
-  std::string bad = "--zone: " + quoted(text) + " is not an offset from UTC in hours" +
-                    " (e.g. +1, -5, +5:30, +5.75)";
-  std::size_t colon = text.find(':');
-  if (colon == std::string::npos) {
-    if (!read_number(text, hours)) return bad;
-  } else {
-    double whole = 0, minutes = 0;
-    std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
-    if (!read_number(head, whole) || whole != std::trunc(whole) || tail.size() != 2 ||
-        !std::isdigit(static_cast<unsigned char>(tail[0])) || !read_number(tail, minutes) ||
-        minutes >= 60)
-      return bad;
-    hours = std::fabs(whole) + minutes / 60.0;
-    if (head[0] == '-') hours = -hours;
-  }
-  if (hours < -12 || hours > 14) return "--zone: " + text + " is beyond -12..+14 hours";
-  return "";
-}
-
-std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
-                        double& value) {
-  if (!read_number(text, value))
-    return "--" + name + ": " + quoted(text) + " is not a number of millimetres";
-  if (value < 0 || (value == 0 && !zero_allowed))
-    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") + "positive";
-  return "";
-}
 
 template <typename Kind>
 std::string read_choice(const std::string& name, const std::string& text,
@@ -187,6 +33,18 @@ std::string read_choice(const std::string& name, const std::string& text,
     names += std::string(names.empty() ? "" : ", ") + word;
   }
   return "--" + name + ": " + quoted(text) + " is not one of " + names;
+}
+
+
+bool given(const reading& r, const char* name) { return r.texts.count(name) != 0; }
+const std::string& text_of(const reading& r, const char* name) { return r.texts.at(name); }
+
+// A choice read when it is given and no option before it has failed.
+template <typename Kind>
+void read_given_choice(const reading& r, const char* name,
+                       const std::vector<std::pair<const char*, Kind>>& choices, Kind& value,
+                       std::string& error) {
+  if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
 }
 
 std::string read_format(const std::string& path, plate_format& format) {
@@ -206,15 +64,11 @@ std::string read_format(const std::string& path, plate_format& format) {
   return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png, .json or .dxf";
 }
 
-bool given(const reading& r, const char* name) { return r.texts.count(name) != 0; }
-const std::string& text_of(const reading& r, const char* name) { return r.texts.at(name); }
-
-// A choice read when it is given and no option before it has failed.
-template <typename Kind>
-void read_given_choice(const reading& r, const char* name,
-                       const std::vector<std::pair<const char*, Kind>>& choices, Kind& value,
-                       std::string& error) {
-  if (error.empty() && given(r, name)) error = read_choice(name, text_of(r, name), choices, value);
+// -o FILE: its extension chooses the format.
+std::string read_output(const reading& r, plate_options&, output_options& out) {
+  if (!given(r, "output")) return "";
+  out.path = text_of(r, "output");
+  return read_format(out.path, out.format);
 }
 
 // The other places a name matched, named in a warning: up to this many.
@@ -227,7 +81,7 @@ std::string place_text(const place& p) {
 
 // --place: the most populous city of that name gives the site and the zone, unless
 // --latitude, --longitude, --tz, --zone or --meridian give them.
-std::string read_place(const reading& r, plate_options& o) {
+std::string read_place(const reading& r, plate_options& o, output_options&) {
   if (!given(r, "place")) return "";
   const std::string& text = text_of(r, "place");
   std::vector<place> found = find_places(text, 1 + other_places_named).places;
@@ -261,7 +115,7 @@ std::string read_place(const reading& r, plate_options& o) {
   return "";
 }
 
-std::string read_site(const reading& r, plate_options& o) {
+std::string read_site(const reading& r, plate_options& o, output_options&) {
   for (const char* name : {"latitude", "longitude"})
     if (!given(r, name) && !given(r, "place"))
       return std::string("--") + name + " is required (or --place)";
@@ -301,7 +155,7 @@ std::string read_tz(const reading& r, plate_options& o) {
   return "";
 }
 
-std::string read_time(const reading& r, plate_options& o) {
+std::string read_time(const reading& r, plate_options& o, output_options&) {
   for (const char* other : {"zone", "meridian"})
     if (given(r, "tz") && given(r, other))
       return std::string("--tz: give either --tz or --") + other + ", not both";
@@ -325,10 +179,6 @@ std::string read_time(const reading& r, plate_options& o) {
   return "";
 }
 
-// The sixteen points of the compass, 22.5 degrees apart clockwise from north.
-constexpr const char* compass_points[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
-                                          "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
-
 // A site more than this many degrees from its legal meridian, or west of Greenwich with a
 // meridian east of this one (or the reverse), was most likely given with the wrong sign.
 constexpr double meridian_distance_max_deg = 45, slip_meridian_min_deg = 30;
@@ -345,7 +195,7 @@ std::string east_west_text(double longitude_deg) {
 
 // Noon falls hours away from 12 on a dial far from its legal meridian: a warning naming
 // the longitude, and the other sign when that looks like the slip.
-std::string warn_far_from_meridian(const reading& r, plate_options& o) {
+std::string warn_far_from_meridian(const reading& r, plate_options& o, output_options&) {
   if (o.meridian_automatic) return "";
   double meridian = wrapped_deg(o.meridian_deg), longitude = o.longitude_deg;
   double distance = std::fabs(wrapped_deg(longitude - meridian));
@@ -370,34 +220,10 @@ std::string warn_far_from_meridian(const reading& r, plate_options& o) {
   return "";
 }
 
-// A compass bearing: degrees (0..360: "210", "210°"), a point of the compass ("SSW"), or a
-// quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
-bool read_bearing(const std::string& text, double& bearing) {
-  std::string_view t = trimmed_view(text);
-  std::string upper, why;
-  for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < std::size(compass_points); ++i)
-    if (upper == compass_points[i]) return bearing = 22.5 * static_cast<double>(i), true;
-  double angle = 0;
-  if (upper.size() >= 3 && (upper[0] == 'N' || upper[0] == 'S') &&
-      (upper.back() == 'E' || upper.back() == 'W')) {
-    std::string_view between = trimmed_view(t.substr(1, t.size() - 2));
-    if (between.empty() || between[0] == '-' || between[0] == '+' ||
-        !read_angle_parts(between, angle, why) || angle > 90)
-      return false;
-    double from = upper[0] == 'N' ? 0 : 180;
-    double toward = (upper[0] == 'N') == (upper.back() == 'E') ? 1 : -1;
-    bearing = std::fmod(from + toward * angle + 360, 360);
-    return true;
-  }
-  if (t.empty() || t[0] == '-' || t[0] == '+' || !read_angle_parts(t, angle, why) || angle > 360)
-    return false;
-  bearing = std::fmod(angle, 360);
-  return true;
-}
 
-// The plane from --plane, or from --tilt and --facing.
-std::string read_tilt_and_facing(const reading& r, plate_options& o) {
+// The tilt and facing from --plane, or from --tilt and --facing.
+std::string read_tilt_and_facing(const reading& r, const plate_options& o, double& tilt_deg,
+                                 double& facing_deg) {
   if (given(r, "plane")) {
     plate_plane plane = PLANE_HORIZONTAL;
     std::string error;
@@ -413,61 +239,40 @@ std::string read_tilt_and_facing(const reading& r, plate_options& o) {
       return "--facing is required with --plane vertical: which way the wall looks";
     double phi = std::fabs(o.latitude_deg);
     bool north = o.latitude_deg >= 0;
-    o.tilt_deg = plane == PLANE_HORIZONTAL ? 0 : plane == PLANE_VERTICAL ? 90
-                 : plane == PLANE_POLAR    ? phi
-                                           : 90 - phi;
-    o.facing_deg = plane == PLANE_POLAR ? (north ? 180 : 0) : (north ? 0 : 180);
+    tilt_deg = plane == PLANE_HORIZONTAL ? 0 : plane == PLANE_VERTICAL ? 90
+               : plane == PLANE_POLAR    ? phi
+                                         : 90 - phi;
+    facing_deg = plane == PLANE_POLAR ? (north ? 180 : 0) : (north ? 0 : 180);
   } else if (given(r, "tilt")) {
     double tilt = 0;
     std::string why;
     if (!read_angle_parts(text_of(r, "tilt"), tilt, why) || tilt < 0 || tilt > 90)
       return "--tilt: " + quoted(text_of(r, "tilt")) + " is not an angle from 0 to 90 degrees";
-    o.tilt_deg = tilt;
+    tilt_deg = tilt;
     if (tilt > 0 && !given(r, "facing"))
       return "--facing is required with --tilt above 0: which way the face looks";
   }
   if (given(r, "facing")) {
-    if (o.tilt_deg == 0)
+    if (tilt_deg == 0)
       return "--facing: a horizontal face looks straight up; give --tilt or --plane vertical";
-    if (!read_bearing(text_of(r, "facing"), o.facing_deg))
+    if (!read_bearing(text_of(r, "facing"), facing_deg))
       return "--facing: " + quoted(text_of(r, "facing")) +
              " is not a compass bearing (e.g. 200, SW, SSW, S20W, N15E)";
   }
   return "";
 }
 
-// The faces of the plane: one, or for an equatorial plate both, the lower seen from below.
-std::vector<face_frame> faces_of(const plate_options& o) {
-  face_frame upper = make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg);
-  if (o.plane == PLANE_EQUATORIAL) return {upper, other_side(upper)};
-  return {upper};
-}
-
-// The plane's name from its geometry: a face tilted to hold the Earth's axis is polar,
-// one square to it equatorial, whether named so or given by tilt and facing.
-plate_plane plane_of(const plate_options& o) {
-  face_frame face = make_face_frame(o.tilt_deg, o.facing_deg, o.latitude_deg);
-  dial_style style = make_dial_style(face, o.latitude_deg);
-  if (o.tilt_deg == 0) return PLANE_HORIZONTAL;
-  if (style.style_height_deg > 90 - 1e-6) return PLANE_EQUATORIAL;
-  if (style.style_height_deg < 1e-6 && o.tilt_deg < 90) return PLANE_POLAR;
-  return o.tilt_deg == 90 ? PLANE_VERTICAL : PLANE_RECLINING;
-}
-
-std::string read_plane(const reading& r, plate_options& o) {
-  std::string error = read_tilt_and_facing(r, o);
+std::string read_plane(const reading& r, plate_options& o, output_options&) {
+  double tilt = 0, facing = 0;
+  std::string error = read_tilt_and_facing(r, o, tilt, facing);
   if (!error.empty()) return error;
-  o.plane = plane_of(o);
-  bool lit = false;
-  for (const face_frame& face : faces_of(o))
-    lit = lit || lit_some_hour(o.latitude_deg, face, sun_declination_max_deg);
-  if (!lit)
+  o.plane = make_dial_plane(tilt, facing, o.latitude_deg);
+  if (!o.plane.lit)
     return std::string(given(r, "facing") ? "--facing" : given(r, "plane") ? "--plane" : "--tilt") +
            ": at latitude " + number_text(o.latitude_deg) +
            " the sun never reaches this face on any day of the year";
   if (given(r, "style-height")) {
-    face_frame face = faces_of(o).front();
-    if (!root_beyond_plate(face, make_dial_style(face, o.latitude_deg)))
+    if (!o.plane.faces[0].root_beyond)
       return "--style-height: only for a style that runs along the face (a polar face, a wall "
              "facing due east or west) or nearly so; here the style rises from a root on the plate";
     error = read_length("style-height", text_of(r, "style-height"), false, o.style_height_mm);
@@ -475,7 +280,7 @@ std::string read_plane(const reading& r, plate_options& o) {
   return error;
 }
 
-std::string read_drawing(const reading& r, plate_options& o) {
+std::string read_drawing(const reading& r, plate_options& o, output_options&) {
   std::string error;
   // A zone that keeps summer time in the year gets both rings unless --dst says otherwise.
   if (!given(r, "dst")) {
@@ -498,7 +303,7 @@ std::string read_drawing(const reading& r, plate_options& o) {
   return error;
 }
 
-std::string read_sizes(const reading& r, plate_options& o) {
+std::string read_sizes(const reading& r, plate_options& o, output_options& out) {
   std::string error;
   if (given(r, "size")) error = read_length("size", text_of(r, "size"), false, o.size_mm);
   if (error.empty() && o.size_mm > 2000)
@@ -510,7 +315,7 @@ std::string read_sizes(const reading& r, plate_options& o) {
   if (error.empty() && given(r, "gnomon-thickness"))
     error = read_length("gnomon-thickness", text_of(r, "gnomon-thickness"), true,
                         o.gnomon_thickness_mm);
-  if (error.empty() && o.gnomon_thickness_mm > 0 && o.plane == PLANE_EQUATORIAL)
+  if (error.empty() && o.gnomon_thickness_mm > 0 && o.plane.name == PLANE_EQUATORIAL)
     error = "--gnomon-thickness: an equatorial dial's style is a rod square to the plate, "
             "not a plate of some thickness";
   if (error.empty() && o.gnomon_thickness_mm > o.size_mm / 10)
@@ -521,15 +326,15 @@ std::string read_sizes(const reading& r, plate_options& o) {
     const std::string& text = text_of(r, "dpi");
     if (!read_number(text, dpi) || dpi != std::trunc(dpi) || dpi < 10 || dpi > 2400)
       return "--dpi: " + quoted(text) + " is not a whole number from 10 to 2400";
-    o.dpi = static_cast<int>(dpi);
+    out.dpi = static_cast<int>(dpi);
   }
-  if (error.empty() && o.format == FORMAT_PNG && o.size_mm / 25.4 * o.dpi > png_plate_pixels_max)
-    error = "--dpi: a " + number_text(o.size_mm) + " mm plate at " + std::to_string(o.dpi) +
+  if (error.empty() && out.format == FORMAT_PNG && o.size_mm / 25.4 * out.dpi > png_plate_pixels_max)
+    error = "--dpi: a " + number_text(o.size_mm) + " mm plate at " + std::to_string(out.dpi) +
             " dpi is more than " + number_text(png_plate_pixels_max) + " pixels across";
   return error;
 }
 
-std::string read_year(const reading& r, plate_options& o) {
+std::string read_year(const reading& r, plate_options& o, output_options&) {
   if (!given(r, "year")) return "";
   const std::string& text = text_of(r, "year");
   double year = 0;
@@ -549,20 +354,15 @@ std::string read_flag(const reading& r, const char* name, bool& value) {
 
 // Whether the plate can choose a nodus: over a style along the face it is the style's own
 // point; elsewhere the winter solstice's shadow must fall on a face of the plane.
-bool nodus_can_be_chosen(const plate_options& o) {
-  double winter = o.latitude_deg >= 0 ? -sun_declination_max_deg : sun_declination_max_deg;
-  for (const face_frame& face : faces_of(o)) {
-    double hour = 0;
-    if (root_beyond_plate(face, make_dial_style(face, o.latitude_deg)) ||
-        reference_hour(o.latitude_deg, face, winter, &hour))
-      return true;
-  }
+bool nodus_can_be_chosen(const dial_plane& plane) {
+  for (int i = 0; i < plane.face_count; ++i)
+    if (plane.faces[i].root_beyond || plane.faces[i].winter_lit) return true;
   return false;
 }
 
 // A nodus is wanted with --nodus-height, --mean-time or date lines; without a height the
 // plate chooses one from the winter-solstice noon shadow, which needs that sun to rise.
-std::string read_nodus(const reading& r, plate_options& o) {
+std::string read_nodus(const reading& r, plate_options& o, output_options&) {
   std::string error;
   read_given_choice(r, "eot-table",
                     {{"apparent", EOT_TABLE_APPARENT}, {"clock", EOT_TABLE_CLOCK}, {"none", EOT_TABLE_NONE}},
@@ -583,17 +383,16 @@ std::string read_nodus(const reading& r, plate_options& o) {
                                                                                    : nullptr;
   // Over a style along the face the nodus is the style's point over the dial's centre, and
   // its height the style's.
-  face_frame face = faces_of(o).front();
-  if (root_beyond_plate(face, make_dial_style(face, o.latitude_deg)) && o.nodus_height_mm > 0) {
+  if (o.plane.faces[0].root_beyond && o.nodus_height_mm > 0) {
     if (o.style_height_mm > 0 && o.style_height_mm != o.nodus_height_mm)
       return "--nodus-height: the nodus here is the style's point over the dial's centre; give "
              "its height once, as --style-height";
     o.style_height_mm = o.nodus_height_mm;
   }
   if (o.nodus_height_mm == 0 && wants) {
-    if (!nodus_can_be_chosen(o))
+    if (!nodus_can_be_chosen(o.plane))
       return std::string("--") + wants + ": at latitude " + number_text(o.latitude_deg) +
-             (o.plane == PLANE_HORIZONTAL
+             (o.plane.name == PLANE_HORIZONTAL
                   ? " the winter-solstice sun stays below the horizon at noon"
                   : " the winter-solstice sun never reaches this face") +
              ", so no nodus height can be chosen: give --nodus-height";
@@ -631,7 +430,136 @@ std::string decode_query_text(std::string_view text) {
   return decoded;
 }
 
+// The steps in the order their facts depend on one another: the output's format before
+// the sizes (a PNG's pixels), the place before the site, the year before the zone (its
+// offset and summer time are the year's), the site and zone before the plane, the plane
+// before the nodus.
+constexpr option_reader reading_order[] = {
+    read_output, read_place, read_site,    read_year,  read_time, warn_far_from_meridian,
+    read_plane,  read_drawing, read_sizes, read_nodus};
+
+std::vector<option_spec> make_option_table() {
+  return {
+      {"help", "h", OPTION_FLAG, "", "Print this help message and exit", SCOPE_PROGRAM, nullptr},
+      {"version", "", OPTION_FLAG, "", "Display program version information and exit",
+       SCOPE_PROGRAM, nullptr},
+      {"latitude", "", OPTION_VALUE, "TEXT",
+       "degrees, north positive, or with N/S: 51.5, 33.92S, 51\u00b030'15\"N, 51 30 15 N",
+       SCOPE_PLATE, read_site},
+      {"longitude", "", OPTION_VALUE, "TEXT",
+       "degrees, east positive, or with E/W: -0.12, 0.12W, 151.2E, 0\u00b07'W", SCOPE_PLATE,
+       read_site},
+      {"zone", "", OPTION_VALUE, "TEXT", "legal time as hours from UTC: +1, -5, +5:30, +5.75",
+       SCOPE_PLATE, read_time},
+      {"meridian", "", OPTION_VALUE, "TEXT",
+       "legal meridian in degrees, east positive or with E/W (instead of --zone)", SCOPE_PLATE,
+       read_time},
+      {"dst", "", OPTION_OPTIONAL_VALUE, "[both|none]",
+       "numbers in summer time (clock one hour ahead); 'both' for two rings, 'none' for none "
+       "(default: both when --tz keeps summer time)",
+       SCOPE_PLATE, read_drawing},
+      {"lines", "", OPTION_VALUE, "TEXT", "hours, half or quarter (default half)", SCOPE_PLATE,
+       read_drawing},
+      {"numerals", "", OPTION_VALUE, "TEXT", "arabic or roman (default arabic)", SCOPE_PLATE,
+       read_drawing},
+      {"shape", "", OPTION_VALUE, "TEXT", "square or circle (default square)", SCOPE_PLATE,
+       read_drawing},
+      {"size", "", OPTION_VALUE, "TEXT", "side or diameter of the plate in mm (default 180)",
+       SCOPE_PLATE, read_sizes},
+      {"paper", "", OPTION_VALUE, "TEXT", "a4, letter or a3, for the PDF (default a4)",
+       SCOPE_PLATE, read_drawing},
+      {"grid", "", OPTION_VALUE, "TEXT", "a square grid of this pitch in mm over the plate",
+       SCOPE_PLATE, read_sizes},
+      {"gnomon-thickness", "", OPTION_VALUE, "TEXT", "thickness of the gnomon in mm (default 0)",
+       SCOPE_PLATE, read_sizes},
+      {"output", "o", OPTION_VALUE, "TEXT", "the file to write: .svg, .pdf, .png, .json or .dxf",
+       SCOPE_FILE, read_output},
+      {"dpi", "", OPTION_VALUE, "TEXT", "resolution of a PNG in dots per inch (default 150)",
+       SCOPE_PLATE, read_sizes},
+      {"year", "", OPTION_VALUE, "TEXT",
+       "year of the equation of time and the dates, 1900..2100 (default: this year)",
+       SCOPE_PLATE, read_year},
+      {"eot-table", "", OPTION_VALUE, "TEXT",
+       "the table: apparent (sundial fast/slow), clock (what to add) or none (default: clock; "
+       "none with --mean-time)",
+       SCOPE_PLATE, read_nodus},
+      {"eot-graph", "", OPTION_FLAG, "",
+       "a graph of the equation of time over the year, below the template", SCOPE_PLATE,
+       read_nodus},
+      {"nodus-height", "", OPTION_VALUE, "TEXT",
+       "height of the nodus above the plate in mm (default: the largest that keeps the winter "
+       "solstice on the plate, with date lines or --mean-time)",
+       SCOPE_PLATE, read_nodus},
+      {"date-lines", "", OPTION_VALUE, "TEXT",
+       "none, solstices or zodiac (default solstices with a nodus)", SCOPE_PLATE, read_nodus},
+      {"mean-time", "", OPTION_FLAG, "",
+       "clock-time lines as the nodus's figures of eight (legal time directly)", SCOPE_PLATE,
+       read_nodus},
+      {"tilt", "", OPTION_VALUE, "TEXT",
+       "the face's angle from the horizontal, 0 (default) to 90 (vertical)", SCOPE_PLATE,
+       read_plane},
+      {"facing", "", OPTION_VALUE, "TEXT",
+       "which way the face looks: bearing 0..360, a point of the compass (N NNE NE ... NNW), "
+       "or S20W",
+       SCOPE_PLATE, read_plane},
+      {"plane", "", OPTION_VALUE, "TEXT", "horizontal, vertical (with --facing), polar or equatorial",
+       SCOPE_PLATE, read_plane},
+      {"style-height", "", OPTION_VALUE, "TEXT",
+       "height of a style that runs along the face (polar, east or west walls)", SCOPE_PLATE,
+       read_plane},
+      {"place", "", OPTION_VALUE, "TEXT",
+       "the site by a city's name in any language, a country may follow after a comma: 'Roma, "
+       "Italy', 'London, CA' (brings its time zone)",
+       SCOPE_PLATE, read_place},
+      {"tz", "", OPTION_VALUE, "TEXT",
+       "legal time by a time zone's name: Europe/London (its meridian and that year's summer "
+       "time)",
+       SCOPE_PLATE, read_time},
+      {"serve", "", OPTION_FLAG, "", "serve the dial designer page instead of writing a file",
+       SCOPE_PROGRAM, nullptr},
+      {"port", "", OPTION_VALUE, "INT",
+       "with --serve: the port (default " + std::to_string(designer_port_default) +
+           "; 0 takes a free one)",
+       SCOPE_PROGRAM, nullptr, 65535},
+      {"host", "", OPTION_VALUE, "TEXT",
+       std::string("with --serve: the address to listen on (default ") + designer_host_default +
+           ")",
+       SCOPE_PROGRAM, nullptr},
+      {"list-places", "", OPTION_VALUE, "TEXT",
+       "print the cities that match a name, one a line: name, country, latitude, longitude, "
+       "time zone (instead of writing a file)",
+       SCOPE_PROGRAM, nullptr},
+      {"limit", "", OPTION_VALUE, "N",
+       "with --list-places: the most cities to print (default " +
+           std::to_string(places_listed_by_default) + ")",
+       SCOPE_PROGRAM, nullptr},
+  };
+}
+
+// Every option's reader is a step of the reading: an option whose step never runs would
+// be taken and ignored.
+bool readers_in_order(const std::vector<option_spec>& table) {
+  for (const option_spec& spec : table)
+    if (spec.reader && std::find(std::begin(reading_order), std::end(reading_order), spec.reader) ==
+                           std::end(reading_order))
+      return false;
+  return true;
+}
+
 }  // namespace
+
+std::span<const option_spec> option_table() {
+  static const std::vector<option_spec> table = make_option_table();
+  static const bool sound = readers_in_order(table);
+  if (!sound) std::abort();
+  return table;
+}
+
+const option_spec* find_option(std::string_view name) {
+  for (const option_spec& spec : option_table())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
 
 std::vector<option_text> read_query_texts(std::string_view query) {
   std::vector<option_text> texts;
@@ -651,30 +579,17 @@ std::vector<option_text> read_query_texts(std::string_view query) {
 }
 
 options_result read_plate_options(const std::vector<option_text>& texts) {
-  static const char* const known[] = {"latitude", "longitude",        "zone",   "meridian", "dst",
-                                      "lines",    "numerals",         "shape",  "size",     "paper",
-                                      "grid",     "gnomon-thickness", "output", "dpi",
-                                      "year",     "eot-table",        "eot-graph", "nodus-height",
-                                      "date-lines", "mean-time", "tilt",    "facing",
-                                      "plane",    "style-height", "place",  "tz"};
   reading r;
   options_result result;
   for (const auto& [name, text] : texts) {
-    bool is_known = false;
-    for (const char* k : known) is_known = is_known || name == k;
-    if (!is_known) return {result.options, "--" + name + ": no such option"};
+    const option_spec* spec = find_option(name);
+    if (!spec || spec->scope == SCOPE_PROGRAM)
+      return {result.options, result.output, "--" + name + ": no such option"};
     r.texts[name] = text;
   }
-  plate_options& o = result.options;
   std::string error;
-  if (given(r, "output")) {
-    o.output_path = text_of(r, "output");
-    error = read_format(o.output_path, o.format);
-  }
-  // The year before the time: a zone's offset and summer time are the year's.
-  for (auto step : {read_place, read_site, read_year, read_time, warn_far_from_meridian,
-                    read_plane, read_drawing, read_sizes, read_nodus})
-    if (error.empty()) error = step(r, o);
+  for (option_reader step : reading_order)
+    if (error.empty()) error = step(r, result.options, result.output);
   result.error = error;
   return result;
 }

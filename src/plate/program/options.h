@@ -1,7 +1,13 @@
 // The plate's options, read from their texts as typed. Pure: the command line and the
 // web form both hand their texts to read_plate_options, so their messages agree.
+//
+// Every option is declared once, in option_table(): its name, whether it takes a value,
+// its help, where it is taken and the step that reads it. The command line, its --help,
+// the server's parameters and the designer's list of options are all made from it.
 #pragma once
 
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,10 +20,64 @@ namespace plate {
 // One option as typed: its long name without dashes and its text ("" for a bare flag).
 using option_text = std::pair<std::string, std::string>;
 
+// The defaults of the program's own options, which its help prints.
+inline constexpr int designer_port_default = 8080;
+inline constexpr const char* designer_host_default = "127.0.0.1";
+inline constexpr std::size_t places_listed_by_default = 50;
+
+enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON, FORMAT_DXF };
+
+// Where the plate goes: the file, its format and a PNG's resolution. The face never sees it.
+struct output_options {
+  std::string path;  // empty when not given (the web form has none)
+  plate_format format = FORMAT_SVG;
+  int dpi = 150;
+};
+
 struct options_result {
   plate_options options;
+  output_options output;
   std::string error;  // one line naming the option; empty when the options are good
 };
+
+// The texts given, by name, as the steps that read them see them.
+struct reading {
+  std::map<std::string, std::string> texts;
+};
+
+// A step of the reading: reads its options into the plate's or the output's, and returns
+// the one line of its first refusal, or "".
+using option_reader = std::string (*)(const reading& r, plate_options& o, output_options& out);
+
+enum option_kind {
+  OPTION_VALUE,           // --size 180
+  OPTION_FLAG,            // --mean-time, no value
+  OPTION_OPTIONAL_VALUE,  // --dst, or --dst both
+};
+
+// Where an option is taken.
+enum option_scope {
+  SCOPE_PLATE,    // on the command line and as a parameter of the plate's routes
+  SCOPE_FILE,     // on the command line alone: the file to write (the route names the format)
+  SCOPE_PROGRAM,  // on the command line alone: how the program runs (--serve, --list-places)
+};
+
+struct option_spec {
+  const char* name;        // the long name without dashes
+  const char* short_name;  // a one-letter name ("o"), or ""
+  option_kind kind;
+  const char* value_name;  // in the help: "TEXT", "[both|none]", "N"; "" for a flag
+  std::string help;
+  option_scope scope;
+  option_reader reader;  // the step that reads it; none for SCOPE_PROGRAM
+  int whole_max = 0;     // a whole number from 0 to this, checked as it is parsed; 0: not so
+};
+
+// Every option, in the order --help lists them.
+std::span<const option_spec> option_table();
+
+// The option of that long name, or none.
+const option_spec* find_option(std::string_view name);
 
 // Reads the options. latitude and longitude are required; output (the -o file) is not,
 // but when given its extension sets the format. Later texts of the same name win.

@@ -1,4 +1,5 @@
-// GET /places?q=TEXT: the cities that match, for the designer page's place box.
+// GET /places?q=TEXT: the cities that match, for the designer page's place box; and
+// GET /options.json: the plate's options as the page may send them, from the one table.
 #include <nlohmann/json.hpp>
 
 #include "plate/program/serve.h"
@@ -25,6 +26,20 @@ http_answer answer_places(const std::vector<option_text>& query) {
                    {"latitude", p.latitude_deg},
                    {"longitude", p.longitude_deg},
                    {"tz", p.time_zone}});
+  return {200, "application/json", "", out.dump() + "\n", {}};
+}
+
+http_answer answer_options(const std::vector<option_text>& query) {
+  if (!query.empty())
+    return {400, "text/plain; charset=utf-8", "",
+            query.front().first + ": not a parameter of /options.json\n", {}};
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const option_spec& spec : option_table())
+    if (spec.scope == SCOPE_PLATE)
+      out.push_back({{"name", spec.name},
+                     {"value", spec.kind == OPTION_FLAG ? "" : spec.value_name},
+                     {"flag", spec.kind == OPTION_FLAG},
+                     {"help", spec.help}});
   return {200, "application/json", "", out.dump() + "\n", {}};
 }
 

@@ -42,23 +42,26 @@ std::shared_ptr<const year_almanac> almanac_of(int year) {
 }
 
 // Whether the plate reads the sun all through the year: its date lines' dates, figures of
-// eight, graph or the JSON's equation of time of every day. A plain plate reads only its
-// table's 36 instants, fewer than the almanac's nodes.
+// eight, graph or every day's equation of time. A plain plate reads only its table's 36
+// instants, fewer than the almanac's nodes.
 bool needs_the_whole_year(const plate_options& o) {
-  return o.date_lines != DATE_LINES_NONE || o.mean_time || o.eot_graph ||
-         o.format == FORMAT_JSON;
+  return o.date_lines != DATE_LINES_NONE || o.mean_time || o.eot_graph || o.daily_equation_of_time;
 }
 
 }  // namespace
 
-plate_output render_plate(const plate_options& options, sun_policy policy) {
+plate_output render_plate(const plate_options& asked, const output_options& output,
+                          sun_policy policy) {
   plate_output out;
+  // The JSON gives the equation of time of every day of the year.
+  plate_options options = asked;
+  options.daily_equation_of_time = output.format == FORMAT_JSON;
   // An almanac without nodes evaluates each instant asked for directly.
   plate_scene scene = policy == SUN_KEPT || needs_the_whole_year(options)
                           ? make_plate(options, *almanac_of(options.year))
                           : make_plate(options, year_almanac{options.year, 0, 2, {}});
   out.warnings = scene.warnings;
-  switch (options.format) {
+  switch (output.format) {
     case FORMAT_SVG:
       out.bytes = render_svg(scene);
       break;
@@ -69,7 +72,7 @@ plate_output render_plate(const plate_options& options, sun_policy policy) {
       out.bytes = render_json(scene, options);
       break;
     case FORMAT_PNG:
-      out.bytes = render_png(scene, options.dpi);
+      out.bytes = render_png(scene, output.dpi);
       break;
     case FORMAT_PDF:
       out.bytes = render_pdf(scene);

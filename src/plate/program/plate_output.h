@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plate/face/plate_options.h"
+#include "plate/program/options.h"
 
 namespace plate {
 
@@ -20,6 +20,8 @@ struct plate_output {
 // command line).
 enum sun_policy { SUN_KEPT, SUN_FOR_ONE_PLATE };
 
-plate_output render_plate(const plate_options& options, sun_policy policy = SUN_FOR_ONE_PLATE);
+// The plate of the options in the output's format (its path is not used).
+plate_output render_plate(const plate_options& options, const output_options& output,
+                          sun_policy policy = SUN_FOR_ONE_PLATE);
 
 }  // namespace plate

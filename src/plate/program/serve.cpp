@@ -65,11 +65,6 @@ constexpr format_info formats[] = {
     {FORMAT_DXF, "dxf", "image/vnd.dxf"},
 };
 
-// Names the command line knows but that make no sense in a query: the path gives the
-// format, and the server's own options are not the plate's.
-constexpr const char* not_query_options[] = {"output", "o", "serve", "port", "host",
-                                             "help", "version"};
-
 const char* page_content_type(std::string_view name) {
   if (name.ends_with(".html")) return "text/html; charset=utf-8";
   if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
@@ -100,15 +95,23 @@ http_answer refused(int status, const std::string& message) {
 }
 
 // The limits of a served plate, beyond what the command line itself refuses.
-std::string served_limit_message(const plate_options& options) {
+std::string served_limit_message(const plate_options& options, const output_options& output) {
   char message[160] = "";
   if (options.size_mm > served_size_mm_max)
     std::snprintf(message, sizeof message, "--size: %g mm is more than the %g mm served here",
                   options.size_mm, served_size_mm_max);
-  else if (options.dpi > served_dpi_max)
+  else if (output.dpi > served_dpi_max)
     std::snprintf(message, sizeof message, "--dpi: %d is more than the %d dpi served here",
-                  options.dpi, served_dpi_max);
+                  output.dpi, served_dpi_max);
   return message;
+}
+
+// A name the command line knows (long or short) that makes no sense in a query: the path
+// gives the format, and the program's own options are not the plate's.
+bool command_line_only(const std::string& name) {
+  for (const option_spec& spec : option_table())
+    if (spec.scope != SCOPE_PLATE && (name == spec.name || name == spec.short_name)) return true;
+  return false;
 }
 
 // The name a download is saved under: the site, so that two dials do not overwrite
@@ -123,17 +126,16 @@ std::string download_name(const plate_options& options, const char* extension) {
 
 http_answer answer_plate(const format_info& format, std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
-    for (const char* reserved : not_query_options)
-      if (name == reserved)
-        return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
+    if (command_line_only(name))
+      return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
   // As on the command line: this year unless the query gives one, and the format from
   // the path as from -o's extension.
   texts.insert(texts.begin(), {"year", std::to_string(current_year())});
   texts.push_back({"output", std::string("plate.") + format.extension});
   options_result read = read_plate_options(texts);
-  if (read.error.empty()) read.error = served_limit_message(read.options);
+  if (read.error.empty()) read.error = served_limit_message(read.options, read.output);
   if (!read.error.empty()) return refused(400, read.error);
-  plate_output out = render_plate(read.options, SUN_KEPT);
+  plate_output out = render_plate(read.options, read.output, SUN_KEPT);
   if (!out.error.empty()) return refused(500, out.error);
   return {200, format.content_type, download_name(read.options, format.extension),
           std::move(out.bytes), std::move(out.warnings)};
@@ -142,7 +144,8 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
 }  // namespace
 
 bool is_served_path(const std::string& path) {
-  return page_file(path) != nullptr || plate_path_format(path) != nullptr || path == "/places";
+  return page_file(path) != nullptr || plate_path_format(path) != nullptr || path == "/places" ||
+         path == "/options.json";
 }
 
 http_answer answer_get(const std::string& path, const std::vector<option_text>& query) {
@@ -150,6 +153,7 @@ http_answer answer_get(const std::string& path, const std::vector<option_text>& 
     return {200, page_content_type(file->name), "", std::string(file->bytes), {}};
   if (const format_info* format = plate_path_format(path)) return answer_plate(*format, query);
   if (path == "/places") return answer_places(query);
+  if (path == "/options.json") return answer_options(query);
   return refused(404, "no such page: " + path);
 }
 
@@ -234,7 +238,8 @@ MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
                          const std::string& method) {
   ++record.requests;
   if (record.target.size() > served_target_bytes_max)
-    return queue_answer(connection, record, refused(414, "the address is longer than 4096 bytes"),
+    return queue_answer(connection, record, refused(414, "the address is longer than " +
+                                                std::to_string(served_target_bytes_max) + " bytes"),
                         true);
   if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD) {
     bool served = is_served_path(record.path);
@@ -245,7 +250,8 @@ MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
   const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                    MHD_HTTP_HEADER_CONTENT_LENGTH);
   if (length != nullptr && std::strtoull(length, nullptr, 10) > body_bytes_max)
-    return queue_answer(connection, record, refused(413, "the body is longer than 4096 bytes"),
+    return queue_answer(connection, record, refused(413, "the body is longer than " +
+                                                std::to_string(body_bytes_max) + " bytes"),
                         true);
   return MHD_YES;
 }
@@ -284,7 +290,8 @@ MHD_Result handle_request(void* server, MHD_Connection* connection, const char* 
     return record.drawn ? queue_answer(connection, record, std::move(record.answer), false)
                         : MHD_NO;
   if (plate_path_format(record.path) == nullptr && record.path != "/places")
-    return queue_answer(connection, record, answer_get(record.path, {}), false);
+    return queue_answer(connection, record,
+                        answer_get(record.path, read_query_texts(query_of(record.target))), false);
   // A plate, or the places that match (some 150 ms of libgeonames' search): a worker's.
   return hand_to_worker(*static_cast<server_state*>(server), connection, record);
 }

@@ -7,6 +7,7 @@
 //                              the bytes that the command line writes for the same long
 //                              options, or 400 and the command line's one-line message
 //   GET /places?q=Syd          the cities that match, as JSON, for the page's place box
+//   GET /options.json          the plate's options (name, value, flag, help), for the page
 // HEAD as GET without the body; any other method 405; any other path 404.
 #pragma once
 
@@ -24,8 +25,8 @@ inline constexpr std::size_t served_target_bytes_max = 4096;  // path and query
 inline constexpr std::size_t places_answered_max = 10;
 
 struct serve_options {
-  std::string host = "127.0.0.1";
-  int port = 8080;  // 0: any free port
+  std::string host = designer_host_default;
+  int port = designer_port_default;  // 0: any free port
 };
 
 struct http_answer {
@@ -44,6 +45,10 @@ http_answer answer_get(const std::string& path, const std::vector<option_text>& 
 // most places_answered_max, the most populous first ([] when none matches); 400 without
 // a name in q or with any other parameter. Pure apart from reading libgeonames' data.
 http_answer answer_places(const std::vector<option_text>& query);
+
+// The answer to GET /options.json: [{"name", "value", "flag", "help"}] for every option the
+// plate's routes take, in the order of --help; 400 with any parameter.
+http_answer answer_options(const std::vector<option_text>& query);
 
 // Whether path names something served (the page, its files, a plate, the places).
 bool is_served_path(const std::string& path);

@@ -65,7 +65,7 @@ nlohmann::ordered_json lines(const plate_data& d, const plate_options& o) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const hour_line& line : d.lines) {
     nlohmann::ordered_json entry = {{"time", line.time}, {"hour_angle", line.hour_angle_deg}};
-    if (o.plane == PLANE_HORIZONTAL) entry["bearing"] = line.bearing_deg;
+    if (o.plane.name == PLANE_HORIZONTAL) entry["bearing"] = line.bearing_deg;
     entry["from"] = pair(line.from);
     entry["to"] = pair(line.to);
     if (!line.label.empty()) entry["label"] = line.label;

@@ -122,11 +122,6 @@ sun_state sun_at_utc(calendar_date date, double hours_utc) {
   return sun_at_mjd(mjd_of(date) + hours_utc / 24);
 }
 
-bool valid_calendar_date(calendar_date date) {
-  double djm0 = 0, djm = 0;
-  return date.year >= 1 && eraCal2jd(date.year, date.month, date.day, &djm0, &djm) == 0;
-}
-
 calendar_date calendar_date_add_days(calendar_date date, int days) {
   return date_of_mjd(mjd_of(date) + days);
 }

@@ -72,9 +72,6 @@ double tt_minus_utc_s(calendar_date date, double day_fraction);
 //           (apparent and mean solar time both run with UT1).
 sun_state sun_at_utc(calendar_date date, double hours_utc);
 
-// valid_calendar_date: true when the day exists in the Gregorian calendar.
-bool valid_calendar_date(calendar_date date);
-
 // calendar_date_add_days: the date that many days (maybe negative) after date.
 calendar_date calendar_date_add_days(calendar_date date, int days);
 

@@ -3,6 +3,7 @@ values get the command line's message, /places answers the place box, and the se
 keeps to its paths, methods and limits. PLATE_PROGRAM names the program."""
 
 import json
+import re
 import signal
 import socket
 import subprocess
@@ -129,6 +130,42 @@ class HttpTest(unittest.TestCase):
                 self.assertEqual(headers.get_content_type(), "text/plain")
                 self.assertTrue(body.decode().startswith(message), body)
         self.assertEqual(self.server.get("/places?q=" + "a" * 4100)[0], 414)
+
+    def test_every_option_of_the_help_is_a_parameter_or_refused_by_name(self):
+        """--help's options, read from the real program: the plate's are taken by the plate's
+        routes (a bad value is refused for its value, never as unknown), the command line's
+        own are refused by name, and no parameter is taken that --help does not list."""
+        help_text = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True,
+                                   check=True).stdout
+        listed = re.findall(r"^\s+(?:-\w,)?--([a-z-]+)", help_text, re.MULTILINE)
+        command_line_only = {"help", "version", "output", "serve", "port", "host",
+                             "list-places", "limit"}
+        self.assertLessEqual(command_line_only, set(listed))
+        self.assertGreater(len(set(listed) - command_line_only), 20)
+        for name in listed:
+            with self.subTest(name):
+                status, _, body = self.server.get(f"/plate.svg?{name}=%3F")
+                message = body.decode()
+                if name in command_line_only:
+                    self.assertEqual((status, message),
+                                     (400, f"--{name}: not a parameter of /plate.svg\n"))
+                else:
+                    self.assertNotIn("no such option", message)
+                    self.assertNotIn("not a parameter", message)
+        for name in ["colour", "Latitude", "lat", "o", "h", "outputs", "mean_time"]:
+            with self.subTest(name):
+                status, _, body = self.server.get(f"/plate.svg?latitude=51&longitude=0&{name}=1")
+                self.assertEqual(status, 400)
+                self.assertRegex(body.decode(), f"^--{name}: (no such option|not a parameter)")
+        # The designer's list is the same options, with their help.
+        status, headers, body = self.server.get("/options.json")
+        self.assertEqual((status, headers.get_content_type()), (200, "application/json"))
+        options = json.loads(body)
+        self.assertEqual([o["name"] for o in options],
+                         [name for name in listed if name not in command_line_only])
+        for option in options:
+            self.assertIn(option["help"], " ".join(help_text.split()))
+        self.assertEqual({o["name"] for o in options if o["flag"]}, {"eot-graph", "mean-time"})
 
     def test_head_has_the_headers_of_get_and_no_body(self):
         query = query_of(OPTION_SETS["London, quarter hours, both times"])

@@ -47,12 +47,25 @@ function joined_text(input) {
   return text + letter.value;
 }
 
+// The plate's options as the program declares them (/options.json, from the table its
+// command line and --help are made from): a field the program does not take is never
+// sent, and each field shows the option's help.
+let plate_options = null;
+
+function learn_options(list) {
+  plate_options = new Map(list.map((option) => [option.name, option]));
+  for (const element of form.elements)
+    if (element.name && plate_options.has(element.name))
+      element.title = plate_options.get(element.name).help;
+}
+
 // The options as the command line has them: [name, text] pairs, only those that differ
 // from the program's defaults ("" is the text of a bare flag such as --dst).
 function option_pairs() {
   const pairs = [];
   for (const element of form.elements) {
     if (!element.name || !field_in_use(element) || unused.has(element.name)) continue;
+    if (plate_options && !plate_options.has(element.name)) continue;
     if (element.type === 'checkbox') {
       if (element.checked) pairs.push([element.name, '']);
       continue;
@@ -387,6 +400,8 @@ document.getElementById('use-location').addEventListener('click', () => {
     place_message.textContent = 'No location: ' + error.message;
   });
 });
+
+fetch('/options.json').then((answer) => answer.json()).then(learn_options).catch(() => {});
 
 form.addEventListener('input', changed);
 form.addEventListener('change', changed);

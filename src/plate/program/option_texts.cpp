@@ -1,0 +1,200 @@
+// The texts of the options as people write them: numbers, lengths, angles in degrees or
+// degrees, minutes and seconds, compass bearings, offsets from UTC. Pure; each reader
+// returns the one line of its refusal naming the option, or "" (or whether it read one).
+#include "plate/program/option_texts.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+namespace plate {
+
+namespace {
+
+std::string_view trimmed_view(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// The marks after degrees, minutes and seconds: a symbol or a letter. A capital S is
+// south, never seconds.
+const std::vector<std::string_view> angle_marks[3] = {
+    {"\u00b0", "\u00ba", "\u02da", "d", "D"},
+    {"'", "\u2032", "\u2019", "m", "M"},
+    {"''", "\"", "\u2033", "\u201d", "s"}};
+
+
+bool is_compass_letter(char c) {
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c == 'N' || c == 'S' || c == 'E' || c == 'W';
+}
+
+std::string angle_refused(const std::string& name, const std::string& text,
+                          const std::string& why, char positive) {
+  if (!why.empty()) return "--" + name + ": " + quoted(text) + ": " + why;
+  return "--" + name + ": " + quoted(text) + " is not an angle (e.g. " +
+         (positive == 'N' ? "51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)"
+                          : "-0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)");
+}
+
+std::string within_limit(const std::string& name, double value, double limit) {
+  if (std::fabs(value) <= limit) return "";
+  return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
+         number_text(limit) + " degrees";
+}
+
+// The sixteen points of the compass, 22.5 degrees apart clockwise from north.
+constexpr const char* compass_points[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                          "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+
+
+}  // namespace
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string number_text(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+// A decimal number, optionally signed; the whole text must be the number.
+bool read_number(const std::string& text, double& value) {
+  std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (start == text.size() ||
+      !(std::isdigit(static_cast<unsigned char>(text[start])) || text[start] == '.'))
+    return false;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data() + start, end, value);
+  if (status != std::errc() || stop != end || !std::isfinite(value)) return false;
+  if (text[0] == '-') value = -value;
+  return true;
+}
+
+// An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
+// "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W". positive and negative are the
+// letters for north/east and south/west.
+std::string read_degrees(const std::string& name, const std::string& text, char positive,
+                         char negative, double limit, double& value) {
+  std::string_view t = trimmed_view(text);
+  std::string why;
+  if (read_angle_parts(t, value, why)) return within_limit(name, value, limit);
+  bool last = t.size() > 1 && is_compass_letter(t.back());
+  if (!why.empty() || !(last || (t.size() > 1 && is_compass_letter(t.front()))))
+    return angle_refused(name, text, why, positive);
+  char letter =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(last ? t.back() : t.front())));
+  std::string_view angle = trimmed_view(last ? t.substr(0, t.size() - 1) : t.substr(1));
+  if (letter != positive && letter != negative)
+    return "--" + name + ": " + quoted(text) + ": the letter is " + positive + " or " + negative +
+           ", not " + letter;
+  if (!angle.empty() && (angle[0] == '-' || angle[0] == '+'))
+    return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
+  if (!read_angle_parts(angle, value, why)) return angle_refused(name, text, why, positive);
+  if (letter == negative) value = -value;
+  return within_limit(name, value, limit);
+}
+
+// "+1", "-5", "+5:30", "+5.75", "0".
+std::string read_zone(const std::string& text, double& hours) {
+  std::string bad = "--zone: " + quoted(text) + " is not an offset from UTC in hours" +
+                    " (e.g. +1, -5, +5:30, +5.75)";
+  std::size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    if (!read_number(text, hours)) return bad;
+  } else {
+    double whole = 0, minutes = 0;
+    std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
+    if (!read_number(head, whole) || whole != std::trunc(whole) || tail.size() != 2 ||
+        !std::isdigit(static_cast<unsigned char>(tail[0])) || !read_number(tail, minutes) ||
+        minutes >= 60)
+      return bad;
+    hours = std::fabs(whole) + minutes / 60.0;
+    if (head[0] == '-') hours = -hours;
+  }
+  if (hours < -12 || hours > 14) return "--zone: " + text + " is beyond -12..+14 hours";
+  return "";
+}
+
+std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
+                        double& value) {
+  if (!read_number(text, value))
+    return "--" + name + ": " + quoted(text) + " is not a number of millimetres";
+  if (value < 0 || (value == 0 && !zero_allowed))
+    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") + "positive";
+  return "";
+}
+
+// An angle without a letter, as decimal degrees ("51.5", "-0.12", "210") or degrees,
+// minutes and seconds ("51°30'15\"", "51d30m", "51 30 15", "-0°7'"): a mark after every
+// number, or after none, or after all but the last; decimals in the last number only.
+// Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
+// is no angle at all.
+bool read_angle_parts(std::string_view text, double& degrees, std::string& why) {
+  std::string_view t = trimmed_view(text);
+  bool negative = !t.empty() && t[0] == '-';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
+  double parts[3] = {0, 0, 0};
+  int count = 0, marked = 0;
+  bool decimals = false;
+  while (!(t = trimmed_view(t)).empty()) {
+    std::size_t digits = 0;
+    while (digits < t.size() &&
+           (std::isdigit(static_cast<unsigned char>(t[digits])) || t[digits] == '.'))
+      ++digits;
+    if (digits == 0 || count == 3 || decimals) return false;
+    auto [stop, status] = std::from_chars(t.data(), t.data() + digits, parts[count]);
+    if (status != std::errc() || stop != t.data() + digits) return false;
+    decimals = t.substr(0, digits).find('.') != std::string_view::npos;
+    t = trimmed_view(t.substr(digits));
+    for (std::string_view mark : angle_marks[count])
+      if (t.starts_with(mark)) {
+        if (marked++ != count) return false;  // a mark after a number without one
+        t.remove_prefix(mark.size());
+        break;
+      }
+    ++count;
+  }
+  if (count == 0 || (marked > 0 && marked < count - 1)) return false;
+  for (int i = 1; i < count; ++i)
+    if (parts[i] >= 60) {
+      why = number_text(parts[i]) + (i == 1 ? " minutes" : " seconds") +
+            ": minutes and seconds are below 60";
+      return false;
+    }
+  degrees = parts[0] + parts[1] / 60 + parts[2] / 3600;
+  if (negative) degrees = -degrees;
+  return true;
+}
+
+// A compass bearing: degrees (0..360: "210", "210°"), a point of the compass ("SSW"), or a
+// quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
+bool read_bearing(const std::string& text, double& bearing) {
+  std::string_view t = trimmed_view(text);
+  std::string upper, why;
+  for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < std::size(compass_points); ++i)
+    if (upper == compass_points[i]) return bearing = 22.5 * static_cast<double>(i), true;
+  double angle = 0;
+  if (upper.size() >= 3 && (upper[0] == 'N' || upper[0] == 'S') &&
+      (upper.back() == 'E' || upper.back() == 'W')) {
+    std::string_view between = trimmed_view(t.substr(1, t.size() - 2));
+    if (between.empty() || between[0] == '-' || between[0] == '+' ||
+        !read_angle_parts(between, angle, why) || angle > 90)
+      return false;
+    double from = upper[0] == 'N' ? 0 : 180;
+    double toward = (upper[0] == 'N') == (upper.back() == 'E') ? 1 : -1;
+    bearing = std::fmod(from + toward * angle + 360, 360);
+    return true;
+  }
+  if (t.empty() || t[0] == '-' || t[0] == '+' || !read_angle_parts(t, angle, why) || angle > 360)
+    return false;
+  bearing = std::fmod(angle, 360);
+  return true;
+}
+
+}  // namespace plate

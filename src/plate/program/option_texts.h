@@ -1,0 +1,44 @@
+// The texts of the options as people write them: numbers, lengths, angles in decimal
+// degrees or in degrees, minutes and seconds, compass bearings, offsets from UTC. Pure:
+// the command line and the designer's server read them alike. A reader that refuses
+// returns one line naming the option (--latitude: ...), else "".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plate {
+
+// 'text', for messages.
+std::string quoted(const std::string& text);
+// A number as messages write it: "%g".
+std::string number_text(double value);
+
+// A decimal number, optionally signed; the whole text must be the number.
+bool read_number(const std::string& text, double& value);
+
+// An angle without a letter, as decimal degrees ("51.5", "-0.12", "210") or degrees,
+// minutes and seconds ("51°30'15\"", "51d30m", "51 30 15", "-0°7'"): a mark after every
+// number, or after none, or after all but the last; decimals in the last number only.
+// Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
+// is no angle at all.
+bool read_angle_parts(std::string_view text, double& degrees, std::string& why);
+
+// An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
+// "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W"; positive and negative are the letters
+// for north/east and south/west; at most limit degrees either way.
+std::string read_degrees(const std::string& name, const std::string& text, char positive,
+                         char negative, double limit, double& value);
+
+// An offset from UTC in hours: "+1", "-5", "+5:30", "+5.75", "0"; -12 to +14.
+std::string read_zone(const std::string& text, double& hours);
+
+// Millimetres, positive (or, when zero_allowed, nought too).
+std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
+                        double& value);
+
+// A compass bearing: degrees (0..360: "210", "210°"), one of the sixteen points ("SSW"), or
+// a quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
+bool read_bearing(const std::string& text, double& bearing);
+
+}  // namespace plate
