@@ -1,12 +1,11 @@
 #include "plate/dial/geometry.h"
+#include "plate/dial/angles.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace plate {
 
-static double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-static double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // Into (-180, 180].
 static double half_turn_range(double angle_deg) {

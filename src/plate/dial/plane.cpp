@@ -1,4 +1,5 @@
 #include "plate/dial/plane.h"
+#include "plate/dial/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace plate {
 
 namespace {
 
-constexpr double rad_per_deg = std::numbers::pi / 180;
 // Below this the style counts as lying along the face, or square to it.
 constexpr double flat_style = 1e-9;
 
@@ -16,13 +16,13 @@ double norm(vec3 a) { return std::sqrt(dot(a, a)); }
 
 // Toward the north celestial pole.
 vec3 north_pole_axis(double latitude_deg) {
-  double phi = latitude_deg * rad_per_deg;
+  double phi = radians(latitude_deg);
   return {0, std::cos(phi), std::sin(phi)};
 }
 
 // The sun's direction at declination 0: where the equator's plane meets the hour's.
 vec3 equator_point(double latitude_deg, double hour_angle_deg) {
-  double phi = latitude_deg * rad_per_deg, h = hour_angle_deg * rad_per_deg;
+  double phi = radians(latitude_deg), h = radians(hour_angle_deg);
   return {-std::sin(h), -std::sin(phi) * std::cos(h), std::cos(phi) * std::cos(h)};
 }
 
@@ -37,7 +37,7 @@ vec3 in_space(const face_frame& face, face_point p, double height_mm) {
 }  // namespace
 
 face_frame make_face_frame(double tilt_deg, double facing_deg, double latitude_deg) {
-  double t = tilt_deg * rad_per_deg, a = facing_deg * rad_per_deg;
+  double t = radians(tilt_deg), a = radians(facing_deg);
   face_frame face{};
   face.normal = {std::sin(a) * std::sin(t), std::cos(a) * std::sin(t), std::cos(t)};
   if (tilt_deg == 0) {
@@ -59,24 +59,24 @@ vec3 sun_vector(double latitude_deg, double hour_angle_deg, double declination_d
 }
 
 latitude_trig latitude_trig_of(double latitude_deg) {
-  double phi = latitude_deg * rad_per_deg;
+  double phi = radians(latitude_deg);
   return {std::sin(phi), std::cos(phi)};
 }
 
 vec3 sun_vector(const latitude_trig& site, double hour_angle_deg, double declination_deg) {
-  double d = declination_deg * rad_per_deg, h = hour_angle_deg * rad_per_deg;
+  double d = radians(declination_deg), h = radians(hour_angle_deg);
   double cos_d = std::cos(d), sin_d = std::sin(d), cos_h = std::cos(h);
   return {-cos_d * std::sin(h), site.cos_phi * sin_d - site.sin_phi * cos_d * cos_h,
           site.sin_phi * sin_d + site.cos_phi * cos_d * cos_h};
 }
 
 sun_direction sun_of_vector(double latitude_deg, vec3 toward_sun) {
-  double phi = latitude_deg * rad_per_deg;
+  double phi = radians(latitude_deg);
   vec3 s = (1 / norm(toward_sun)) * toward_sun;
   vec3 meridian{0, -std::sin(phi), std::cos(phi)};  // the equator's point at noon
   double declination = std::asin(std::clamp(dot(s, north_pole_axis(latitude_deg)), -1.0, 1.0));
   double hour_angle = std::atan2(-s.x, dot(s, meridian));
-  return {hour_angle / rad_per_deg, declination / rad_per_deg};
+  return {degrees(hour_angle), degrees(declination)};
 }
 
 dial_style make_dial_style(const face_frame& face, double latitude_deg) {
@@ -86,7 +86,7 @@ dial_style make_dial_style(const face_frame& face, double latitude_deg) {
   dial_style style{};
   style.parallel = std::fabs(k) < flat_style;
   style.direction = style.parallel || k > 0 ? elevated : -1 * elevated;
-  style.style_height_deg = std::asin(std::min(1.0, std::fabs(k))) / rad_per_deg;
+  style.style_height_deg = degrees(std::asin(std::min(1.0, std::fabs(k))));
   face_point along = on_face(face, style.direction);
   double length = std::hypot(along.right_mm, along.up_mm);
   if (length > flat_style) style.substyle = {along.right_mm / length, along.up_mm / length};
@@ -120,7 +120,7 @@ bool lit_declination(double latitude_deg, const face_frame& face, double hour_an
   vec3 axis = north_pole_axis(latitude_deg), equator = equator_point(latitude_deg, hour_angle_deg);
   double a1 = axis.z, b1 = equator.z;
   double a2 = dot(axis, face.normal), b2 = dot(equator, face.normal);
-  double limit = declination_max_deg * rad_per_deg;
+  double limit = radians(declination_max_deg);
   double crossing = std::atan2(b2 - b1, a1 - a2);
   double candidates[] = {-limit, limit, std::atan2(a1, b1), std::atan2(a2, b2), crossing,
                          crossing > 0 ? crossing - std::numbers::pi : crossing + std::numbers::pi};
@@ -130,7 +130,7 @@ bool lit_declination(double latitude_deg, const face_frame& face, double hour_an
     double value = std::min(a1 * std::sin(d) + b1 * std::cos(d), a2 * std::sin(d) + b2 * std::cos(d));
     if (value > best_value) best_value = value, best_d = d;
   }
-  *best = best_d / rad_per_deg;
+  *best = degrees(best_d);
   return best_value > 1e-12;
 }
 
@@ -178,7 +178,7 @@ dialist_figures dialist_figures_of(double tilt_deg, double facing_deg, const dia
   f.substyle_angle_deg =
       tilt_deg == 0 || (down.right_mm == 0 && down.up_mm == 0)
           ? 0
-          : std::atan2(down.right_mm, -down.up_mm) / rad_per_deg + 0.0;
+          : degrees(std::atan2(down.right_mm, -down.up_mm)) + 0.0;
   f.substyle_longitude_deg = style.substyle_hour_angle_deg;
   return f;
 }

@@ -1,4 +1,5 @@
 #include "plate/dial/shadows.h"
+#include "plate/dial/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace plate {
 
 namespace {
 
-constexpr double rad_per_deg = std::numbers::pi / 180;
 constexpr double sample_step_deg = 0.5;
 
 // The nodus's shadow, the site's latitude worked out once for a whole curve.
@@ -83,10 +83,10 @@ bool nodus_shadow(const shadow_caster& caster, double hour_angle_deg, double dec
 }
 
 double sunrise_hour_angle_deg(double latitude_deg, double declination_deg) {
-  double cos_h = -std::tan(latitude_deg * rad_per_deg) * std::tan(declination_deg * rad_per_deg);
+  double cos_h = -std::tan(radians(latitude_deg)) * std::tan(radians(declination_deg));
   if (cos_h >= 1) return 0;
   if (cos_h <= -1) return 180;
-  return std::acos(cos_h) / rad_per_deg;
+  return degrees(std::acos(cos_h));
 }
 
 std::vector<std::vector<face_point>> declination_line(const shadow_caster& caster,
@@ -179,7 +179,7 @@ bool reference_hour(double latitude_deg, const face_frame& face, double declinat
   vec3 c3 = 0.5 * (noon + midnight);
   double a = dot(noon - c3, face.normal), b = dot(six - c3, face.normal);
   // Square to the axis the face stands alike at every hour: noon stands for them.
-  double peak = std::hypot(a, b) < 1e-12 ? 0 : std::atan2(b, a) / rad_per_deg;
+  double peak = std::hypot(a, b) < 1e-12 ? 0 : degrees(std::atan2(b, a));
   // Above rounding: the equinox's sun only skims an equatorial face.
   if (altitude_sine(latitude_deg, peak, declination_deg) > 0 &&
       dot(sun_vector(latitude_deg, peak, declination_deg), face.normal) > 1e-9) {

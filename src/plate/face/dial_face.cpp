@@ -11,6 +11,7 @@
 #include "plate/dial/geometry.h"
 #include "plate/face/labels.h"
 #include "plate/face/layout.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -29,8 +30,6 @@ constexpr double noon_stroke_mm = 0.8;
 constexpr double substyle_stroke_mm = 0.3, substyle_dash_mm = 2.5, substyle_gap_mm = 1.5;
 // The summer half of a figure of eight, dashed finer than the substyle.
 constexpr double summer_dash_mm = 1.2, summer_gap_mm = 0.8;
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 point sheet_direction(face_point d) { return {d.right_mm, -d.up_mm}; }
 

@@ -10,6 +10,7 @@
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
 #include "plate/face/text_metrics.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -211,7 +212,7 @@ sheet_box box_of_text(const shape& text) {
                                               : e.advance;
   double x0 = (e.ink_left - shift) * s, x1 = (e.ink_right - shift) * s;
   double y0 = e.ink_top * s, y1 = e.ink_bottom * s;
-  double r = text.rotate_deg * std::numbers::pi / 180;
+  double r = radians(text.rotate_deg);
   double c = std::cos(r), n = std::sin(r);
   // A quarter turn exactly, so that an upright or sideways box stays tight.
   if (std::fmod(std::fabs(text.rotate_deg), 90.0) == 0) c = std::round(c), n = std::round(n);

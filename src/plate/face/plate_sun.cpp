@@ -9,6 +9,7 @@
 #include "plate/dial/shadows.h"
 #include "plate/face/labels.h"
 #include "plate/face/text_metrics.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -102,10 +103,10 @@ double table_row_mm(const face_layout& l) { return 1.35 * table_text_mm(l); }
 style_point nodus_point(const face_layout& l, double height_mm) {
   if (l.beyond)
     return l.style.parallel ? l.anchor : style_point{to_face(l, l.centre), l.support_height_mm};
-  double rise = std::sin(l.style.style_height_deg * std::numbers::pi / 180);
+  double rise = std::sin(radians(l.style.style_height_deg));
   double along_style = height_mm / rise;
   face_point s = l.style.substyle;
-  double out = along_style * std::cos(l.style.style_height_deg * std::numbers::pi / 180);
+  double out = along_style * std::cos(radians(l.style.style_height_deg));
   return {{out * s.right_mm, out * s.up_mm}, height_mm};
 }
 
@@ -122,7 +123,7 @@ double nodus_height_for(const face_layout& l) {
 double largest_nodus_on_plate_mm(const face_layout& l) {
   if (l.beyond) return 0;
   // Shadows grow with the nodus from the root: those of a nodus a unit up the style.
-  double rise = std::sin(l.style.style_height_deg * std::numbers::pi / 180);
+  double rise = std::sin(radians(l.style.style_height_deg));
   double scale = largest_nodus_scale(caster_of(l, nodus_point(l, rise)), outline_on_face(l),
                                      winter_shadow_inset_mm);
   double height = scale * rise;
@@ -235,7 +236,7 @@ double nodus_along_template(const face_layout& l) {
     point start = d.has_substyle ? d.substyle_from : d.meridian_from;
     return std::hypot(d.nodus_foot.x - start.x, d.nodus_foot.y - start.y);
   }
-  return d.nodus_height_mm / std::tan(l.style.style_height_deg * std::numbers::pi / 180);
+  return d.nodus_height_mm / std::tan(radians(l.style.style_height_deg));
 }
 
 void add_nodus_to_template(face_layout& l, point template_foot) {

@@ -10,6 +10,7 @@
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
 #include "plate/face/text_metrics.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -265,7 +266,7 @@ double arc_radius_mm(const face_layout& l) {
 // A template's label beside p in the direction angle_deg (counterclockwise from the
 // base, as the style rises), its ink centred across that direction.
 shape label_toward(const std::string& text, point p, double angle_deg, double size_mm) {
-  double t = angle_deg * std::numbers::pi / 180;
+  double t = radians(angle_deg);
   text_extent e = text_extent_of(text);
   double lift = (e.ink_top + e.ink_bottom) / 2 * size_mm;
   text_align align = std::cos(t) > 0.2 ? ALIGN_LEFT : std::cos(t) < -0.2 ? ALIGN_RIGHT : ALIGN_CENTER;
@@ -281,7 +282,7 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
   double phi = d.style_angle_deg;
   for (double angle : {phi / 2, phi / 3, 2 * phi / 3, phi + 12, phi + 30, 120.0, 150.0})
     for (double distance : {arc_mm + 1.5, arc_mm + 4, arc_mm + 9, arc_mm + 15}) {
-      double t = angle * std::numbers::pi / 180;
+      double t = radians(angle);
       tries.push_back(label_toward(text, {a.x + distance * std::cos(t), a.y - distance * std::sin(t)},
                                    angle, l.note_mm));
     }
@@ -306,7 +307,7 @@ double add_triangle(face_layout& l, point a) {
     double r = arc_radius_mm(l);
     std::vector<point> arc;
     for (int i = 0; i <= 24; ++i) {
-      double angle = d.style_angle_deg * std::numbers::pi / 180 * i / 24;
+      double angle = radians(d.style_angle_deg) * i / 24;
       arc.push_back({a.x + r * std::cos(angle), a.y - r * std::sin(angle)});
     }
     put(polyline_shape(arc, false, 0.25));

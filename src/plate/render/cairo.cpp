@@ -16,6 +16,7 @@
 
 #include "plate/face/text_metrics.h"
 #include "plate/render/render.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -35,7 +36,7 @@ void draw_text(cairo_t* cr, const shape& s) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, s.text.c_str(), &extents);
   cairo_translate(cr, s.points[0].x, s.points[0].y);
-  cairo_rotate(cr, s.rotate_deg * std::numbers::pi / 180.0);
+  cairo_rotate(cr, radians(s.rotate_deg));
   double shift = s.align == ALIGN_LEFT     ? 0
                  : s.align == ALIGN_CENTER ? extents.x_advance / 2
                                            : extents.x_advance;

@@ -11,6 +11,7 @@
 
 #include "plate/face/text_metrics.h"
 #include "plate/render/render.h"
+#include "plate/dial/angles.h"
 
 namespace plate {
 
@@ -172,7 +173,7 @@ void put_text(dxf_file& f, const std::string& layer, const shape& s) {
   if (rotation < 0) rotation += 360;
   double pull = s.align == ALIGN_LEFT ? 0 : s.align == ALIGN_CENTER ? 0.5 : 1;
   double back = pull * text_extent_of(s.text).advance * s.text_size_mm;
-  double turn = rotation * std::numbers::pi / 180;
+  double turn = radians(rotation);
   point anchor = s.points[0];
   put_entity(f, "TEXT", layer);
   put_xy(f, 10, anchor.x - back * std::cos(turn), f.height_mm - anchor.y - back * std::sin(turn));
