@@ -206,6 +206,36 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
   }
 }
 
+// A coloured disc (a shadow's dot, say) on a small sheet: the SVG fills it with its
+// colour, the PNG turns to RGB and shows it, the DXF draws it as a wide closed polyline;
+// a sheet of greys keeps its 8-bit grey PNG.
+TEST(Render, ColouredDiscsAreFilledInEveryFormat) {
+  plate_scene scene{};
+  scene.width_mm = scene.height_mm = 20;
+  scene.pdf.pages.push_back({20, 20, {true}, {}});
+  shape disc = circle_shape({10, 10}, 3, 0.2);
+  disc.filled = true;
+  disc.colour = {0.8, 0.1, 0.1};
+  scene.layers.push_back({"shadow", {disc}});
+  EXPECT_NE(render_svg(scene).find("fill=\"#cc1a1a\" stroke=\"#cc1a1a\""), std::string::npos);
+  std::string png = render_png(scene, 254);
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png[25], 2) << "colour type: RGB";
+  cairo_surface_t* image = decode_png(png);
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* centre = cairo_image_surface_get_data(image) +
+                                100 * cairo_image_surface_get_stride(image) + 4 * 100;
+  EXPECT_NEAR(centre[2], 204, 2) << "red";    // RGB24 in memory: blue, green, red
+  EXPECT_NEAR(centre[1], 26, 2) << "green";
+  EXPECT_EQ(brightness(image, {2, 2}, 254), 255) << "white around it";
+  cairo_surface_destroy(image);
+  std::string dxf = render_dxf(scene);
+  EXPECT_NE(dxf.find(" 40\n3.0000\n 41\n3.0000\n"), std::string::npos) << "as wide as the radius";
+  EXPECT_EQ(dxf.find("CIRCLE"), std::string::npos);
+  scene.layers[0].shapes[0].colour = grey(0.3);
+  EXPECT_EQ(render_png(scene, 254)[25], 0) << "colour type: grey";
+}
+
 // The DXF's bytes where a reader of the file depends on them: numbers to four decimals,
 // never "-0.0000", y upward from the sheet's bottom; a text's non-ASCII characters as
 // \U+XXXX, and a doubled percent sign (which would start a control code) kept as text;

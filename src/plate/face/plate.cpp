@@ -63,7 +63,7 @@ void draw_grid(face_layout& l) {
       point b = axis == 0 ? point{v, to} : point{to, v};
       shape s = line_shape(a, b, 0.1);
       s.points = grid_pieces(l, a, b);
-      s.gray = 0.55;
+      s.colour = grey(0.55);
       s.block = l.face_block;
       if (!s.points.empty()) grid.shapes.push_back(s);
     }

@@ -28,6 +28,14 @@ struct sheet_box {
 };
 
 enum shape_kind { SHAPE_LINE, SHAPE_POLYLINE, SHAPE_CIRCLE, SHAPE_TEXT };
+
+// A colour: red, green and blue, each from 0 (none) to 1 (full); black is {0, 0, 0}.
+struct ink {
+  double red, green, blue;
+};
+
+inline ink grey(double level) { return {level, level, level}; }
+inline bool is_grey(ink c) { return c.red == c.green && c.green == c.blue; }
 enum text_align { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
 // Which part of the sheet a shape belongs to (the PDF may put them on different pages):
 // the plate, the notes and table below it, the gnomon's template and the graph.
@@ -45,7 +53,8 @@ struct shape {
   std::vector<std::size_t> breaks;
   double radius_mm = 0;     // SHAPE_CIRCLE
   double stroke_mm = 0.3;   // lines, polylines and circles
-  double gray = 0;          // 0 black .. 1 white, for strokes and text
+  ink colour{0, 0, 0};      // of strokes, texts and fills
+  bool filled = false;      // SHAPE_CIRCLE: a disc of the colour, its edge stroked too
   std::string text;         // SHAPE_TEXT, UTF-8
   double text_size_mm = 3;  // the font's em size
   text_align align = ALIGN_CENTER;

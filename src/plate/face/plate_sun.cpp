@@ -246,7 +246,7 @@ void add_nodus_to_template(face_layout& l, point template_foot) {
   point nodus{template_foot.x + along_base, template_foot.y - d.nodus_height_mm};
   draw(l, "gnomon-template", on_template(circle_shape(nodus, 1.0, 0.3)));
   shape drop = polyline_shape({nodus, {nodus.x, template_foot.y}}, false, 0.15);
-  drop.gray = 0.4;
+  drop.colour = grey(0.4);
   draw(l, "gnomon-template", on_template(drop));
   // Left of the nodus, clear of the style that runs down to the left; or right of the
   // gnomon's back when the style is steep.
@@ -333,7 +333,7 @@ double add_eot_graph(face_layout& l, point corner, double width_mm) {
   for (int minutes = -15; minutes <= 15; minutes += 5) {
     shape grid = polyline_shape({{left, y_of(minutes)}, {left + width, y_of(minutes)}}, false,
                                 minutes == 0 ? 0.25 : 0.1);
-    grid.gray = minutes == 0 ? 0 : 0.6;
+    grid.colour = grey(minutes == 0 ? 0 : 0.6);
     put(grid);
     char text[8];
     std::snprintf(text, sizeof text, "%s%d",

@@ -1,5 +1,6 @@
 // PDF and PNG through Cairo: the same shapes, in millimetres scaled to points or pixels.
-// The PNG's pixels are ink alone, written as 8-bit grey.
+// A PNG of greys alone is drawn as ink alone and written as 8-bit grey; a sheet with any
+// colour is drawn over white and written as 8-bit RGB.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <libdeflate.h>
@@ -45,13 +46,13 @@ void draw_text(cairo_t* cr, const shape& s) {
   cairo_restore(cr);
 }
 
-// ink_as_alpha: into an image of ink alone (the PNG's), a grey as black of that much ink.
+// ink_as_alpha: into an image of ink alone (a grey PNG's), a grey as black of that much ink.
 void draw_shape(cairo_t* cr, const shape& s, bool ink_as_alpha) {
   cairo_new_path(cr);  // text leaves a current point behind
   if (ink_as_alpha)
-    cairo_set_source_rgba(cr, 0, 0, 0, 1 - s.gray);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1 - s.colour.red);
   else
-    cairo_set_source_rgb(cr, s.gray, s.gray, s.gray);
+    cairo_set_source_rgb(cr, s.colour.red, s.colour.green, s.colour.blue);
   cairo_set_line_width(cr, s.stroke_mm);
   const std::vector<point>& p = s.points;
   switch (s.kind) {
@@ -75,6 +76,7 @@ void draw_shape(cairo_t* cr, const shape& s, bool ink_as_alpha) {
     case SHAPE_CIRCLE:
       cairo_new_sub_path(cr);
       cairo_arc(cr, p[0].x, p[0].y, s.radius_mm, 0, 2 * std::numbers::pi);
+      if (s.filled) cairo_fill_preserve(cr);
       break;
     case SHAPE_TEXT:
       // Into ink alone a text adds its ink: no text lies on other ink (the face keeps
@@ -142,7 +144,7 @@ void put_chunk(std::string& out, const char* type, const unsigned char* data, st
 struct png_buffers {
   void* start;
   std::size_t length;
-  unsigned char* ink;     // the A8 surface's pixels, from a 2 MB boundary
+  unsigned char* ink;     // the surface's pixels, from a 2 MB boundary
   unsigned char* rows;    // a filter byte and the grey pixels of each row
   unsigned char* packed;  // room for the deflated rows
   std::size_t packed_room;
@@ -171,27 +173,43 @@ bool map_png_buffers(std::size_t ink_bytes, std::size_t row_bytes, std::size_t p
   return true;
 }
 
-// The ink of an A8 image (0 none, 255 black) as an 8-bit grey PNG (255 white): unfiltered
-// rows, deflated fast (libdeflate's second level: a plate is mostly white runs and thin
-// lines, which it packs a quarter smaller than zlib's run-length strategy, and in a fifth
-// less time than its first level, which is no smaller here).
+// A row of the image as the PNG holds it, after its filter byte: the ink of an A8 image
+// (0 none, 255 black) as grey (255 white), or an RGB24 image's pixels as red, green, blue.
+void put_png_row(const unsigned char* in, int width, bool colour, unsigned char* out) {
+  if (!colour) {
+    for (int x = 0; x < width; x++) out[x] = static_cast<unsigned char>(255 - in[x]);
+    return;
+  }
+  for (int x = 0; x < width; x++) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, in + 4 * x, 4);
+    out[3 * x] = static_cast<unsigned char>(pixel >> 16);
+    out[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
+    out[3 * x + 2] = static_cast<unsigned char>(pixel);
+  }
+}
+
+// The image as an 8-bit grey PNG (or RGB, colour): unfiltered rows, deflated fast
+// (libdeflate's second level: a plate is mostly white runs and thin lines, which it packs
+// a quarter smaller than zlib's run-length strategy, and in a fifth less time than its
+// first level, which is no smaller here).
 // No time or text chunks: the same pixels give the same bytes. False when memory runs out.
-bool write_grey_png(cairo_surface_t* image, libdeflate_compressor* compressor,
-                    const png_buffers& b, std::string& bytes) {
+bool write_png(cairo_surface_t* image, bool colour, libdeflate_compressor* compressor,
+               const png_buffers& b, std::string& bytes) {
   cairo_surface_flush(image);
   int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
   int stride = cairo_image_surface_get_stride(image);
-  std::size_t row = static_cast<std::size_t>(width) + 1, raw_length = row * height;
+  std::size_t row = static_cast<std::size_t>(width) * (colour ? 3 : 1) + 1, raw_length = row * height;
   for (int y = 0; y < height; y++) {
     unsigned char* out = b.rows + y * row;
-    const unsigned char* in = b.ink + static_cast<std::size_t>(y) * stride;
     out[0] = 0;  // no filter
-    for (int x = 0; x < width; x++) out[x + 1] = static_cast<unsigned char>(255 - in[x]);
+    put_png_row(b.ink + static_cast<std::size_t>(y) * stride, width, colour, out + 1);
   }
   std::size_t length = libdeflate_zlib_compress(compressor, b.rows, raw_length, b.packed, b.packed_room);
   if (length == 0) return false;
-  unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0,
-                              8, 0, 0, 0, 0};  // 8-bit grey, deflate, no filter, not interlaced
+  // 8 bits, grey (0) or RGB (2), deflate, no filter, not interlaced.
+  unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0};
+  header[9] = colour ? 2 : 0;
   put_big_endian(header, static_cast<std::uint32_t>(width));
   put_big_endian(header + 4, static_cast<std::uint32_t>(height));
   bytes.reserve(length + 64);
@@ -200,6 +218,14 @@ bool write_grey_png(cairo_surface_t* image, libdeflate_compressor* compressor,
   put_chunk(bytes, "IDAT", b.packed, length);
   put_chunk(bytes, "IEND", nullptr, 0);
   return true;
+}
+
+// Whether any shape of the scene has a colour other than a grey.
+bool has_colour(const plate_scene& scene) {
+  for (const layer& l : scene.layers)
+    for (const shape& s : l.shapes)
+      if (!is_grey(s.colour)) return true;
+  return false;
 }
 
 }  // namespace
@@ -230,35 +256,42 @@ std::string render_pdf(const plate_scene& scene) {
   return status == CAIRO_STATUS_SUCCESS ? bytes : std::string();
 }
 
-// The sheet drawn as ink alone (an A8 image, a byte a pixel) on nothing, which is white:
-// black or grey over white and that much black ink over nothing come out alike.
+// A sheet of greys is drawn as ink alone (an A8 image, a byte a pixel) on nothing, which
+// is white: black or grey over white and that much black ink over nothing come out alike.
+// A sheet with colour is drawn over white in RGB24, four bytes a pixel.
 std::string render_png(const plate_scene& scene, int dpi) {
   double scale = dpi / 25.4;
   int width = static_cast<int>(std::ceil(scene.width_mm * scale));
   int height = static_cast<int>(std::ceil(scene.height_mm * scale));
-  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  bool colour = has_colour(scene);
+  cairo_format_t format = colour ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_A8;
+  int stride = cairo_format_stride_for_width(format, width);
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(2);
   if (!compressor) return std::string();
-  std::size_t raw_length = (static_cast<std::size_t>(width) + 1) * height;
+  std::size_t raw_length = (static_cast<std::size_t>(width) * (colour ? 3 : 1) + 1) * height;
   png_buffers buffers;
   if (!map_png_buffers(static_cast<std::size_t>(stride) * height, raw_length,
                        libdeflate_zlib_compress_bound(compressor, raw_length), buffers)) {
     libdeflate_free_compressor(compressor);
     return std::string();
   }
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      buffers.ink, CAIRO_FORMAT_A8, width, height, stride);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(buffers.ink, format, width,
+                                                                 height, stride);
   cairo_t* cr = cairo_create(surface);
   set_png_font_options(cr);
+  if (colour) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
   cairo_scale(cr, scale, scale);
   bool shown[BLOCK_COUNT];
   std::fill(std::begin(shown), std::end(shown), true);
   const point offset[BLOCK_COUNT] = {};
-  draw_scene(cr, scene, shown, offset, true);
+  draw_scene(cr, scene, shown, offset, !colour);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   std::string bytes;
-  if (status != CAIRO_STATUS_SUCCESS || !write_grey_png(surface, compressor, buffers, bytes))
+  if (status != CAIRO_STATUS_SUCCESS || !write_png(surface, colour, compressor, buffers, bytes))
     bytes.clear();
   cairo_surface_destroy(surface);
   munmap(buffers.start, buffers.length);

@@ -134,7 +134,26 @@ void put_polyline(dxf_file& f, const std::string& layer, const shape& s) {
   }
 }
 
+// A disc as R12 draws one (AutoCAD's donut): a closed polyline of two half circles
+// (bulge 1) half the radius out, as wide as the radius.
+void put_disc(dxf_file& f, const std::string& layer, const shape& s) {
+  double r = s.radius_mm;
+  put_entity(f, "POLYLINE", layer);
+  put_integer(f, 66, 1);  // vertices follow
+  put_xy(f, 10, 0, 0);
+  put_integer(f, 70, 1);  // closed
+  put_number(f, 40, r);   // its width at each vertex
+  put_number(f, 41, r);
+  for (double side : {-1.0, 1.0}) {
+    put_entity(f, "VERTEX", layer);
+    put_point(f, 10, {s.points[0].x + side * r / 2, s.points[0].y});
+    put_number(f, 42, 1);
+  }
+  put_entity(f, "SEQEND", layer);
+}
+
 void put_circle(dxf_file& f, const std::string& layer, const shape& s) {
+  if (s.filled) return put_disc(f, layer, s);
   put_entity(f, "CIRCLE", layer);
   put_point(f, 10, s.points[0]);
   put_number(f, 40, s.radius_mm);

@@ -74,10 +74,11 @@ void put_escaped(std::string& out, const std::string& text) {
   }
 }
 
-void put_colour(std::string& out, double gray) {
-  int level = static_cast<int>(std::lround(gray * 255));
+void put_colour(std::string& out, ink colour) {
+  auto level = [](double c) { return static_cast<int>(std::lround(c * 255)); };
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", level, level, level);
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", level(colour.red), level(colour.green),
+                level(colour.blue));
   out += buffer;
 }
 
@@ -93,8 +94,14 @@ void put_start(std::string& out, const char* element, const shape& s) {
 
 // The stroke's attributes and the element's end.
 void put_stroke_end(std::string& out, const shape& s) {
-  out += " fill=\"none\" stroke=\"";
-  put_colour(out, s.gray);
+  if (s.filled) {
+    out += " fill=\"";
+    put_colour(out, s.colour);
+    out += "\" stroke=\"";
+  } else {
+    out += " fill=\"none\" stroke=\"";
+  }
+  put_colour(out, s.colour);
   out += "\" stroke-width=\"";
   put_number(out, s.stroke_mm);
   out += "\" stroke-linecap=\"round\"/>";
@@ -154,7 +161,7 @@ void put_text(std::string& out, const shape& s) {
   out += " text-anchor=\"";
   out += anchors[s.align];
   out += "\" fill=\"";
-  put_colour(out, s.gray);
+  put_colour(out, s.colour);
   out += '"';
   if (s.rotate_deg != 0) {
     out += " transform=\"rotate(";
