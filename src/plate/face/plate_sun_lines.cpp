@@ -146,6 +146,7 @@ void add_sun_lines(face_layout& l, style_point nodus) {
   for (const sun_line_set& set : sun_line_sets)
     for (int value : values_of(l.o, set.kind))
       for (const auto& run : sun_line_shadow(caster, {set.kind, static_cast<double>(value)}, outline)) {
+        if (run.size() < 2) continue;  // a line that only touches the dial
         sun_line_piece piece{set.kind, value, {}};
         piece.points.reserve(run.size());
         for (face_point p : run) piece.points.push_back(to_sheet(l, p));
