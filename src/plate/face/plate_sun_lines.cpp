@@ -96,11 +96,16 @@ bool on_dial_edge(const face_layout& l, point p) {
   return !inside_dial(l, p, 0.01);
 }
 
+// Between a line's number and any other text: far enough that two numbers side by side
+// never read as one (14 and 11 as 1411).
+double apart_mm(double size_mm) { return std::max(text_pad_mm, 0.45 * size_mm); }
+
 // The label in the band where a piece meets the dial's edge.
 bool label_at_edge(face_layout& l, const sun_line_set& set, const std::vector<point>& points,
                    const std::string& text, double size_mm) {
   for (point end : {points.front(), points.back()})
-    if (on_dial_edge(l, end) && label_in_band(l, set.layer, end, text, size_mm, set.colour))
+    if (on_dial_edge(l, end) &&
+        label_in_band(l, set.layer, end, text, size_mm, set.colour, apart_mm(size_mm)))
       return true;
   return false;
 }
@@ -113,23 +118,25 @@ bool label_along(face_layout& l, const sun_line_set& set, const std::vector<poin
   for (std::size_t k = 0; k < (n + 1) / 2; k += step)
     for (std::size_t i : {k, n - 1 - k})
       if (label_beside(l, set.layer, points[i], tangent_at(points, breaks, i), text, size_mm,
-                       set.colour))
+                       set.colour, apart_mm(size_mm)))
         return true;
   return false;
 }
 
+// On the dial beside its line, smaller if need be; else in the band, where the hour
+// numbers stand.
 bool place_line_label(face_layout& l, const line_pieces& line, double size_mm) {
   const std::vector<sun_line_piece>& pieces = l.data->sun_lines;
   const sun_line_set& set = set_of(pieces[line.first].kind);
   std::string text = format(set.label, pieces[line.first].value);
-  for (double shrink : {1.0, 0.85, 0.72})
-    for (std::size_t i = line.first; i < line.end; ++i) {
-      const std::vector<point>& points = pieces[i].points;
-      if (points.size() < 2) continue;
-      if (label_along(l, set, points, text, shrink * size_mm) ||
-          label_at_edge(l, set, points, text, shrink * size_mm))
-        return true;
-    }
+  for (bool in_band : {false, true})
+    for (double shrink : {1.0, 0.85, 0.72})
+      for (std::size_t i = line.first; i < line.end; ++i) {
+        const std::vector<point>& points = pieces[i].points;
+        if (in_band ? label_at_edge(l, set, points, text, shrink * size_mm)
+                    : label_along(l, set, points, text, shrink * size_mm))
+          return true;
+      }
   return false;
 }
 
