@@ -247,7 +247,8 @@ TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
 
 // The same on every kind of plane, every fifth degree of latitude: walls facing south,
 // declining, facing east and nearly so, a polar and an equatorial plate, a reclining face;
-// plain and with zodiac date lines and figures of eight.
+// plain and with zodiac date lines and figures of eight; half of them with other hours and
+// lines of the sun's altitude and azimuth.
 TEST(Face, PlanesSweepFindsNoCollisionAndNoBrokenLine) {
   auto start = std::chrono::steady_clock::now();
   const year_almanac almanac = make_year_almanac(2026);
@@ -272,6 +273,12 @@ TEST(Face, PlanesSweepFindsNoCollisionAndNoBrokenLine) {
           if (sun)
             texts.insert(texts.end(), {{"nodus-height", "18"}, {"date-lines", "zodiac"},
                                        {"mean-time", ""}, {"dst", "both"}});
+          // The other hours and the sun's altitude and azimuth, with and without the sun's
+          // other lines.
+          if (plates % 4 < 2)
+            texts.insert(texts.end(), {{"hours", plates % 4 ? "italian,babylonian" : "temporal"},
+                                       {"altitude-lines", "10"}, {"azimuth-lines", "30"}});
+          if (plates % 4 < 2 && !sun) texts.push_back({"nodus-height", "25"});
           plate_options o = options_of(texts);
           plate_scene scene = make_plate(o, almanac);
           ++plates;

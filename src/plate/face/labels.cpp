@@ -40,9 +40,10 @@ shape moved(shape s, point by) {
 }
 
 bool label_beside(face_layout& l, const char* layer_name, point at, point tangent,
-                  const std::string& text, double size_mm) {
+                  const std::string& text, double size_mm, ink colour, double apart_mm) {
   bool up = runs_up(tangent);
   shape label = label_at_origin(text, size_mm, up ? -90 : 0);
+  label.colour = colour;
   // Clear of the line over the label's length, the line taken as straight there.
   double along = up ? half_height(label) : half_width(label);
   double across = up ? half_width(label) : half_height(label);
@@ -53,14 +54,14 @@ bool label_beside(face_layout& l, const char* layer_name, point at, point tangen
     for (double side : {-1.0, 1.0}) {
       double d = side * (off + further);
       shape s = moved(label, up ? point{at.x + d, at.y} : point{at.x, at.y + d});
-      if (box_on_plate(l, s.box, l.band_mm + text_pad_mm) && place_if_free(l, layer_name, s))
+      if (box_on_plate(l, s.box, l.band_mm + text_pad_mm) && place_if_free(l, layer_name, s, apart_mm))
         return true;
     }
   return false;
 }
 
 bool label_in_band(face_layout& l, const char* layer_name, point end, const std::string& text,
-                   double size_mm) {
+                   double size_mm, ink colour, double apart_mm) {
   double middle = l.o.size_mm / 2 - l.band_mm / 2;
   double dx = end.x - l.centre.x, dy = end.y - l.centre.y, r = std::hypot(dx, dy);
   if (r == 0) return false;
@@ -69,7 +70,8 @@ bool label_in_band(face_layout& l, const char* layer_name, point end, const std:
             : side                     ? point{l.centre.x + (dx < 0 ? -middle : middle), end.y}
                                        : point{end.x, l.centre.y + (dy < 0 ? -middle : middle)};
   point tangent = side ? point{0, 1} : point{1, 0};
-  const shape label = label_at_origin(text, size_mm, side ? -90 : 0);
+  shape label = label_at_origin(text, size_mm, side ? -90 : 0);
+  label.colour = colour;
   // Slid along the band up to twice the label's length, nearest first: where numbers fill
   // the band at the line's end, the gap beside the nearest number serves.
   double length = std::max(label.box.x1 - label.box.x0, label.box.y1 - label.box.y0);
@@ -78,7 +80,7 @@ bool label_in_band(face_layout& l, const char* layer_name, point end, const std:
     double slide = (step + 1) / 2 * 0.25 * size_mm * (step % 2 == 1 ? 1 : -1);
     shape s = moved(label, along(c, tangent, slide));
     if (box_on_plate(l, s.box, text_pad_mm + 0.5) && box_off_dial(l, s.box, text_pad_mm + 0.5) &&
-        place_if_free(l, layer_name, s))
+        place_if_free(l, layer_name, s, apart_mm))
       return true;
   }
   return false;

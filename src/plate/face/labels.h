@@ -17,15 +17,17 @@ shape label_at_origin(const std::string& text, double size_mm, double rotate_deg
 shape moved(shape s, point by);
 
 // Draws the label beside the line that passes through at with the unit direction tangent,
-// on either side, clear of it; false when neither side is free.
+// on either side, clear of it, in the colour given and apart_mm from other texts; false
+// when neither side is free.
 bool label_beside(face_layout& l, const char* layer_name, point at, point tangent,
-                  const std::string& text, double size_mm);
+                  const std::string& text, double size_mm, ink colour = {0, 0, 0},
+                  double apart_mm = text_pad_mm);
 
 // Draws the label in the band of numbers outside end (a point where a line meets the
 // dial's edge), reading along the band, slid a little either way if need be; false when
 // no place there is free.
 bool label_in_band(face_layout& l, const char* layer_name, point end, const std::string& text,
-                   double size_mm);
+                   double size_mm, ink colour = {0, 0, 0}, double apart_mm = text_pad_mm);
 
 // The first and last point of each run of a polyline cut into runs at breaks.
 std::vector<point> run_ends(const std::vector<point>& points,

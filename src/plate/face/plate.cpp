@@ -9,6 +9,7 @@
 #include "plate/dial/shadows.h"
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
+#include "plate/face/plate_sun_lines.h"
 #include "plate/face/text_metrics.h"
 #include "plate/dial/angles.h"
 
@@ -84,6 +85,7 @@ void add_sun(face_layout& l) {
   style_point nodus = nodus_point(l, d.nodus_height_mm);
   d.nodus_foot = to_sheet(l, nodus.foot);
   add_date_lines(l, nodus);
+  add_sun_lines(l, nodus);
   if (l.o.mean_time) add_mean_time_points(l, nodus);
   double largest = d.nodus_largest_mm = largest_nodus_on_plate_mm(l);
   bool shadows_drawn = l.o.date_lines != DATE_LINES_NONE || l.o.mean_time;
@@ -140,6 +142,7 @@ void name_layers(face_layout& l) {
   for (const char* name : {"outline", "grid", "hour-lines", "meridian", "substyle", "date-lines",
                            "nodus", "labels", "notes", "equation-of-time", "gnomon-template"}) {
     std::string n = name;
+    if (n == "hour-lines") name_sun_line_layers(l);  // under the clock's lines
     if ((n == "grid" && l.o.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus) ||
         (n == "substyle" && l.o.plane.name == PLANE_HORIZONTAL))
       continue;
@@ -402,9 +405,11 @@ void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, doub
   draw_hour_lines(l);
   draw_meridian(l);
   draw_sun_strokes(l);
+  draw_sun_lines(l);
   place_numbers(l);
   place_substyle_label(l);
   place_date_labels(l);
+  place_sun_line_labels(l);
   draw_grid(l);
 }
 
@@ -454,6 +459,7 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   place_notes(l);
   place_template(l);
   plan_pdf(l);
+  add_sun_line_warnings(l);
   add_warnings(l);
   return l.scene;
 }

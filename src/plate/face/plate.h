@@ -99,6 +99,14 @@ struct declination_line_data {
   std::vector<std::size_t> breaks;
 };
 
+// A piece of a line of another hour, or of the sun's altitude or azimuth: one continuous
+// run of the nodus's shadow over the year, within the dial.
+struct sun_line_piece {
+  sun_line_kind kind;
+  int value;  // the hour of its system, or degrees
+  std::vector<point> points;
+};
+
 // One face of the dial on the sheet.
 struct plate_data {
   point foot;  // the face's origin: the style's root, or the point below its anchor
@@ -125,6 +133,7 @@ struct plate_data {
   point nodus_foot;        // the point of the plate straight below the nodus
   bool nodus_foot_marked;  // on the dial and apart from the root: a ringed cross
   std::vector<declination_line_data> declination_lines;
+  std::vector<sun_line_piece> sun_lines;  // in the order of the options' sets
   // Every day of the year at 12:00 UTC; for the JSON format and --eot-graph only.
   std::vector<eot_row> equation_of_time;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plate/dial/dial_plane.h"
+#include "plate/dial/sun_lines.h"
 #include "plate/sky/almanac.h"
 #include "plate/sky/zones.h"
 
@@ -54,6 +55,11 @@ struct plate_options {
   bool nodus_automatic = false;   // a nodus is wanted, its height chosen by the plate
   date_line_set date_lines = DATE_LINES_NONE;
   bool mean_time = false;  // clock-time lines as the nodus's figures of eight
+  // Shadows of the nodus beside the clock's hours: the other hours' systems asked for
+  // (SUN_LINE_ITALIAN, _BABYLONIAN, _TEMPORAL), and lines of the sun's altitude and
+  // azimuth every so many degrees (0: none).
+  std::vector<sun_line_kind> hour_systems;
+  int altitude_step_deg = 0, azimuth_step_deg = 0;
   // Every day's equation of time in the plate's data: the graph needs it, and the program
   // asks for it when it writes the data out.
   bool daily_equation_of_time = false;

@@ -23,24 +23,6 @@ shape on_template(shape s) {
   return s;
 }
 
-// The dial's outline (inside the band of numbers) on the face.
-dial_outline outline_on_face(const face_layout& l) {
-  dial_outline outline{};
-  double b = l.band_mm;
-  if (l.o.shape == PLATE_CIRCLE) {
-    outline.kind = OUTLINE_CIRCLE;
-    outline.centre = to_face(l, l.centre);
-    outline.radius_mm = l.o.size_mm / 2 - b;
-    return outline;
-  }
-  face_point low = to_face(l, {l.plate.x0 + b, l.plate.y1 - b});
-  face_point high = to_face(l, {l.plate.x1 - b, l.plate.y0 + b});
-  outline.kind = OUTLINE_RECTANGLE;
-  outline.right_min_mm = low.right_mm, outline.up_min_mm = low.up_mm;
-  outline.right_max_mm = high.right_mm, outline.up_max_mm = high.up_mm;
-  return outline;
-}
-
 shadow_caster caster_of(const face_layout& l, style_point nodus) {
   return {l.o.latitude_deg, l.frame, nodus};
 }
@@ -99,6 +81,23 @@ double month_column_mm(const face_layout& l) { return 5.4 * table_text_mm(l); }
 double table_row_mm(const face_layout& l) { return 1.35 * table_text_mm(l); }
 
 }  // namespace
+
+dial_outline outline_on_face(const face_layout& l) {
+  dial_outline outline{};
+  double b = l.band_mm;
+  if (l.o.shape == PLATE_CIRCLE) {
+    outline.kind = OUTLINE_CIRCLE;
+    outline.centre = to_face(l, l.centre);
+    outline.radius_mm = l.o.size_mm / 2 - b;
+    return outline;
+  }
+  face_point low = to_face(l, {l.plate.x0 + b, l.plate.y1 - b});
+  face_point high = to_face(l, {l.plate.x1 - b, l.plate.y0 + b});
+  outline.kind = OUTLINE_RECTANGLE;
+  outline.right_min_mm = low.right_mm, outline.up_min_mm = low.up_mm;
+  outline.right_max_mm = high.right_mm, outline.up_max_mm = high.up_mm;
+  return outline;
+}
 
 style_point nodus_point(const face_layout& l, double height_mm) {
   if (l.beyond)

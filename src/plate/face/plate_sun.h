@@ -2,9 +2,13 @@
 // mean-time figures of eight, the equation-of-time table and graph. Pure, like the plate.
 #pragma once
 
+#include "plate/dial/shadows.h"
 #include "plate/face/layout.h"
 
 namespace plate {
+
+// The dial's outline (inside the band of numbers) on the face.
+dial_outline outline_on_face(const face_layout& l);
 
 // The largest nodus height for which the solstices' and equinoxes' shadows, at the hours
 // the sun stands squarest to the face (noon on a horizontal face), stay inside the dial

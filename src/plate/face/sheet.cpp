@@ -9,6 +9,7 @@
 #include "plate/dial/shadows.h"
 #include "plate/face/layout.h"
 #include "plate/face/plate_sun.h"
+#include "plate/face/plate_sun_lines.h"
 #include "plate/face/text_metrics.h"
 #include "plate/dial/angles.h"
 
@@ -151,6 +152,7 @@ std::vector<std::string> note_lines(const face_layout& l) {
       lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
                                  : "nodus foot: the ringed cross");
   }
+  add_sun_line_notes(l, lines);
   if (o.mean_time) {
     bool split = false;
     for (const hour_line& line : d.lines)

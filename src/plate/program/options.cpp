@@ -352,6 +352,46 @@ std::string read_flag(const reading& r, const char* name, bool& value) {
   return "";
 }
 
+// --hours: a comma list of the other hours' systems, each at most once.
+std::string read_hour_systems(const std::string& text, std::vector<sun_line_kind>& systems) {
+  static const std::vector<std::pair<const char*, sun_line_kind>> names = {
+      {"italian", SUN_LINE_ITALIAN}, {"babylonian", SUN_LINE_BABYLONIAN}, {"temporal", SUN_LINE_TEMPORAL}};
+  if (text.empty()) return "--hours: the list is empty: give italian, babylonian or temporal, with commas between";
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find(',', start), text.size());
+    std::string name = text.substr(start, end - start);
+    sun_line_kind system{};
+    std::string error = read_choice("hours", name, names, system);
+    if (!error.empty()) return error;
+    if (std::find(systems.begin(), systems.end(), system) != systems.end())
+      return "--hours: " + quoted(name) + " is in the list twice";
+    systems.push_back(system);
+    start = end + 1;
+  }
+  return "";
+}
+
+// A whole number of degrees from 1 to most.
+std::string read_step(const reading& r, const char* name, int most, int& step_deg) {
+  if (!given(r, name)) return "";
+  const std::string& text = text_of(r, name);
+  double step = 0;
+  if (!read_number(text, step) || step != std::trunc(step) || step < 1 || step > most)
+    return std::string("--") + name + ": " + quoted(text) + " is not a whole number of degrees from 1 to " +
+           std::to_string(most);
+  step_deg = static_cast<int>(step);
+  return "";
+}
+
+// The other hours and the lines of the sun's altitude and azimuth: shadows of a nodus.
+std::string read_sun_lines(const reading& r, plate_options& o, output_options&) {
+  std::string error;
+  if (given(r, "hours")) error = read_hour_systems(text_of(r, "hours"), o.hour_systems);
+  if (error.empty()) error = read_step(r, "altitude-lines", 45, o.altitude_step_deg);
+  if (error.empty()) error = read_step(r, "azimuth-lines", 90, o.azimuth_step_deg);
+  return error;
+}
+
 // Whether the plate can choose a nodus: over a style along the face it is the style's own
 // point; elsewhere the winter solstice's shadow must fall on a face of the plane.
 bool nodus_can_be_chosen(const dial_plane& plane) {
@@ -381,6 +421,10 @@ std::string read_nodus(const reading& r, plate_options& o, output_options&) {
   if (!error.empty()) return error;
   const char* wants = o.mean_time ? "mean-time" : o.date_lines != DATE_LINES_NONE ? "date-lines"
                                                                                    : nullptr;
+  if (!wants) wants = !o.hour_systems.empty()  ? "hours"
+                      : o.altitude_step_deg > 0 ? "altitude-lines"
+                      : o.azimuth_step_deg > 0  ? "azimuth-lines"
+                                                : nullptr;
   // Over a style along the face the nodus is the style's point over the dial's centre, and
   // its height the style's.
   if (o.plane.faces[0].root_beyond && o.nodus_height_mm > 0) {
@@ -436,7 +480,7 @@ std::string decode_query_text(std::string_view text) {
 // before the nodus.
 constexpr option_reader reading_order[] = {
     read_output, read_place, read_site,    read_year,  read_time, warn_far_from_meridian,
-    read_plane,  read_drawing, read_sizes, read_nodus};
+    read_plane,  read_drawing, read_sizes, read_sun_lines, read_nodus};
 
 std::vector<option_spec> make_option_table() {
   return {
@@ -495,6 +539,17 @@ std::vector<option_spec> make_option_table() {
       {"mean-time", "", OPTION_FLAG, "",
        "clock-time lines as the nodus's figures of eight (legal time directly)", SCOPE_PLATE,
        read_nodus},
+      {"hours", "", OPTION_VALUE, "LIST",
+       "other hours beside the clock's, as the nodus's shadow: a comma list of italian (from "
+       "sunset), babylonian (from sunrise) and temporal (twelfths of the daylight)",
+       SCOPE_PLATE, read_sun_lines},
+      {"altitude-lines", "", OPTION_VALUE, "STEP",
+       "lines of the sun's altitude every STEP degrees, 1..45, as the nodus's shadow",
+       SCOPE_PLATE, read_sun_lines},
+      {"azimuth-lines", "", OPTION_VALUE, "STEP",
+       "lines of the sun's azimuth from true north every STEP degrees, 1..90, as the nodus's "
+       "shadow",
+       SCOPE_PLATE, read_sun_lines},
       {"tilt", "", OPTION_VALUE, "TEXT",
        "the face's angle from the horizontal, 0 (default) to 90 (vertical)", SCOPE_PLATE,
        read_plane},

@@ -38,6 +38,11 @@ constexpr layer_colour layer_colours[] = {
     {"notes", 8},
     {"equation-of-time", 40},
     {"gnomon-template", 150},
+    {"italian-hours", 14},
+    {"babylonian-hours", 174},
+    {"temporal-hours", 94},
+    {"altitude-lines", 34},
+    {"azimuth-lines", 202},
 };
 
 int colour_of(const std::string& layer) {

@@ -121,6 +121,31 @@ void add_face(nlohmann::ordered_json& out, const plate_data& d, const plate_opti
                    {"base_shortened", d.gnomon_shortened}};
 }
 
+// The other hours and the lines of the sun's altitude and azimuth the options ask for,
+// each entry one continuous piece.
+void add_sun_lines(nlohmann::ordered_json& out, const plate_data& d, const plate_options& o) {
+  struct key {
+    const char* name;
+    const char* number;
+    bool asked;
+  };
+  const key keys[] = {{"hour_curves", "hour", !o.hour_systems.empty()},
+                      {"altitude_lines", "altitude", o.altitude_step_deg > 0},
+                      {"azimuth_lines", "azimuth", o.azimuth_step_deg > 0}};
+  static const char* const systems[] = {"italian", "babylonian", "temporal"};
+  for (const key& k : keys)
+    if (k.asked) out[k.name] = nlohmann::ordered_json::array();
+  for (const sun_line_piece& piece : d.sun_lines) {
+    bool hours = piece.kind <= SUN_LINE_TEMPORAL;
+    const key& k = keys[hours ? 0 : piece.kind == SUN_LINE_ALTITUDE ? 1 : 2];
+    nlohmann::ordered_json entry;
+    if (hours) entry["system"] = systems[piece.kind];
+    entry[k.number] = piece.value;
+    entry["points"] = points(piece.points);
+    out[k.name].push_back(entry);
+  }
+}
+
 // Every text on the sheet with the box its ink and advance take, in sheet millimetres.
 nlohmann::ordered_json texts(const plate_scene& scene) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -161,6 +186,7 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                     {"height_chosen", o.nodus_automatic}};
     out["declination_lines"] = declination_lines(d);
   }
+  add_sun_lines(out, d, o);
   if (scene.has_lower_face) {
     nlohmann::ordered_json lower;
     add_face(lower, scene.lower, o);
@@ -168,6 +194,7 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
       lower["nodus"] = {{"height", scene.lower.nodus_height_mm}, {"foot", pair(scene.lower.nodus_foot)}};
       lower["declination_lines"] = declination_lines(scene.lower);
     }
+    add_sun_lines(lower, scene.lower, o);
     out["lower_face"] = lower;
   }
   out["texts"] = texts(scene);

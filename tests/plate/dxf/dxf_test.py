@@ -23,10 +23,12 @@ OPTION_SETS = {
         "--date-lines", "zodiac", "--mean-time", "--eot-table", "clock"],
     "wall facing S30W": [
         "--latitude", "52", "--longitude", "5", "--zone", "+1", "--plane", "vertical",
-        "--facing", "S30W", "--nodus-height", "40", "--date-lines", "solstices"],
+        "--facing", "S30W", "--nodus-height", "40", "--date-lines", "solstices",
+        "--hours", "italian,babylonian,temporal", "--altitude-lines", "15"],
     "equatorial, both faces": [
         "--latitude", "51.5", "--longitude", "-0.12", "--zone", "0", "--plane", "equatorial",
-        "--nodus-height", "20", "--date-lines", "solstices"],
+        "--nodus-height", "20", "--date-lines", "solstices", "--hours", "babylonian",
+        "--azimuth-lines", "30"],
 }
 
 
@@ -138,6 +140,25 @@ class DxfTest(unittest.TestCase):
                           for curve in face.get("declination_lines", [])]
                 self.assertEqual(len(curves) > 0, "--date-lines" in options)
                 self.assert_polylines_are_the_runs(data, doc, "date-lines", curves)
+
+    def test_other_hours_and_the_suns_lines_are_polylines_on_the_jsons_pieces(self):
+        sets = {"italian-hours": ("hour_curves", "italian"),
+                "babylonian-hours": ("hour_curves", "babylonian"),
+                "temporal-hours": ("hour_curves", "temporal"),
+                "altitude-lines": ("altitude_lines", None), "azimuth-lines": ("azimuth_lines", None)}
+        drawn = set()
+        for name, (options, data, svg_layers, _, doc) in self.plates.items():
+            given = dict(zip(options, options[1:]))
+            for layer, (key, system) in sets.items():
+                with self.subTest(name, layer=layer):
+                    pieces = [piece for face in faces(data) for piece in face.get(key, [])
+                              if system is None or piece["system"] == system]
+                    asked = (system in given.get("--hours", "").split(",") if system
+                             else "--" + layer in given)
+                    self.assertEqual(layer in svg_layers, asked)
+                    drawn.update([layer] if pieces else [])
+                    self.assert_polylines_are_the_runs(data, doc, layer, pieces)
+        self.assertEqual(drawn, set(sets))
 
     def assert_polylines_are_the_runs(self, data, doc, layer, curves):
         expected = [run for curve in curves for run in runs(curve["points"], curve.get("breaks"))]

@@ -131,6 +131,24 @@ class BrowserTest(unittest.TestCase):
                       "a circular outline")
         self.assertIn(("shape", "circle"), self.link_pairs("pdf"))
 
+    def test_ticked_hours_and_typed_steps_are_drawn_and_in_the_links(self):
+        self.assertIsNone(self.preview_line_box("italian-hours-18"))
+        self.find("hours-italian").click()
+        self.find("hours-temporal").click()
+        self.type_into("altitude-lines", "15")
+        for line_id in ("italian-hours-18", "temporal-hours-9", "altitude-lines-30"):
+            self.wait_for(lambda: self.preview_line_box(line_id, shown_only=True),
+                          f"{line_id} in the preview")
+        self.assertIsNone(self.preview_line_box("babylonian-hours-3"))
+        pairs = self.link_pairs("svg")
+        self.assertIn(("hours", "italian,temporal"), pairs)
+        self.assertIn(("altitude-lines", "15"), pairs)
+        self.assertIn("--hours italian,temporal --altitude-lines 15",
+                      self.find("command").text.replace("\n", " "))
+        self.type_into("altitude-lines", "50")
+        self.wait_for(lambda: "--altitude-lines" in self.find("altitude-lines-message").text,
+                      "the refused step explained beside its field")
+
     def test_a_wall_is_drawn_with_its_substyle_and_its_plane_in_the_links(self):
         self.assertFalse(self.find("facing").is_displayed())
         self.choose("plane", "vertical")

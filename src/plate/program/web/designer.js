@@ -59,6 +59,13 @@ function learn_options(list) {
       element.title = plate_options.get(element.name).help;
 }
 
+// The ticked boxes of one name make one comma list, where its first ticked box stands.
+function add_to_list(pairs, name, value) {
+  const pair = pairs.find(([given]) => given === name);
+  if (pair) pair[1] += ',' + value;
+  else pairs.push([name, value]);
+}
+
 // The options as the command line has them: [name, text] pairs, only those that differ
 // from the program's defaults ("" is the text of a bare flag such as --dst).
 function option_pairs() {
@@ -66,6 +73,10 @@ function option_pairs() {
   for (const element of form.elements) {
     if (!element.name || !field_in_use(element) || unused.has(element.name)) continue;
     if (plate_options && !plate_options.has(element.name)) continue;
+    if (element.type === 'checkbox' && 'list' in element.dataset) {
+      if (element.checked) add_to_list(pairs, element.name, element.value);
+      continue;
+    }
     if (element.type === 'checkbox') {
       if (element.checked) pairs.push([element.name, '']);
       continue;
@@ -84,7 +95,7 @@ function query_of(pairs) {
 }
 
 function shell_word(text) {
-  return /^[\w.:+-]+$/.test(text) ? text : "'" + text.replace(/'/g, "'\\''") + "'";
+  return /^[\w.:,+-]+$/.test(text) ? text : "'" + text.replace(/'/g, "'\\''") + "'";
 }
 
 // The command line's pieces: the program, then each option with its value.
