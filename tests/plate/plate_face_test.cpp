@@ -208,6 +208,9 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
     texts.push_back(latitude % 2 ? option_text{"tz", "America/Santiago"} : option_text{"dst", "both"});
     // Beyond the polar circles no height is chosen for the nodus.
     if (std::abs(latitude) >= 66) texts.push_back({"nodus-height", std::to_string(size / 12)});
+    // The shadow of the style and of the nodus at an instant, through the hours of a day.
+    texts.push_back({"at", "2026-05-0" + std::to_string(1 + index % 9) + "T" +
+                               std::to_string(10 + index % 8) + ":20Z"});
   }
   return texts;
 }

@@ -58,6 +58,12 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {with(london, {"--dpi", "72.5", "-o", "dial.png"}), "--dpi"},
       {with(london, {"--dpi", "2400", "-o", "dial.png"}), "--dpi"},  // too many pixels
       {with(london, {"-o", "dial.txt"}), "-o"},
+      {with(london, {"--at", "2026-02-30T10:00", "-o", "dial.svg"}), "--at"},
+      {with(london, {"--at", "2026-06-21T25:00", "-o", "dial.svg"}), "--at"},
+      {with(london, {"--at", "2101-01-01T00:00", "-o", "dial.svg"}), "--at"},
+      {with(london, {"--at", "21 June 3 pm", "-o", "dial.svg"}), "--at"},
+      {with(london, {"--at", "2026-06-21T15:00+15:00", "-o", "dial.svg"}), "--at"},
+      {{"--place", "London", "--at", "2026-03-29T01:30", "-o", "dial.svg"}, "--at"},
       {with(london, {"-o", "dial"}), "-o"},
       {with(london, {"--colour", "red", "-o", "dial.svg"}), "--colour"},
       {{"--longitude", "0", "-o", "dial.svg"}, "--latitude"},

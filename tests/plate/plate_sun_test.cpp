@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
 namespace plate {
@@ -138,6 +139,63 @@ TEST(SunAtUtc, DeclinationIsTheObliquityAtTheSolstices) {
   EXPECT_NEAR(sun_at_utc({2026, 6, 21}, 8.4).declination_deg, 23.438, 0.002);
   EXPECT_NEAR(sun_at_utc({2026, 12, 21}, 20.83).declination_deg, -23.438, 0.002);
   EXPECT_NEAR(sun_at_utc({2026, 3, 20}, 14.77).declination_deg, 0, 0.001);
+}
+
+}  // namespace
+}  // namespace plate
+
+namespace plate {
+namespace {
+
+// Meeus, Astronomical Algorithms, 2nd ed., example 13.b: Venus at the US Naval Observatory
+// (38 55 17 N) at hour angle 64.352133 degrees and declination -6 43 11.61 stands at
+// azimuth 68.0337 counted from the south, altitude 15.1249.
+TEST(SunInSky, HorizonPlaceMatchesMeeusExample13b) {
+  horizon_place venus = horizon_of(64.352133, -(6 + 43 / 60.0 + 11.61 / 3600),
+                                   38 + 55 / 60.0 + 17 / 3600.0);
+  EXPECT_NEAR(venus.azimuth_deg, 68.0337 + 180, 0.0001);
+  EXPECT_NEAR(venus.altitude_deg, 15.1249, 0.0001);
+}
+
+// The Sun's place in the sky against ERFA's full astrometry for an observer (eraAtco13:
+// the Sun's geometric direction from the Earth in the ICRS, aberration, precession,
+// nutation, the Earth's rotation, no refraction), at two sites and seasons, and the
+// London instant the plate's notes show: 2026-06-21 14:00 UTC, 54.0 degrees high at 230.0.
+TEST(SunInSky, AltitudeAndAzimuthAgreeWithErfasObservedPlace) {
+  struct {
+    const char* site;
+    double latitude_deg, longitude_deg;
+    calendar_date date;
+    double hours_utc;
+  } cases[] = {{"London", 51.5, -0.12, {2026, 6, 21}, 14},
+               {"Sydney", -33.87, 151.21, {2026, 12, 21}, 1.5},
+               {"Quito", -0.18, -78.47, {2031, 3, 20}, 18.25},
+               {"Tromso", 69.65, 18.96, {2030, 1, 25}, 11}};
+  for (const auto& c : cases) {
+    sun_sky sky = sun_in_sky(c.date, c.hours_utc, c.latitude_deg, c.longitude_deg);
+    double utc1 = 0, utc2 = 0;
+    eraDtf2d("UTC", c.date.year, c.date.month, c.date.day, 0, 0, 0, &utc1, &utc2);
+    utc2 += c.hours_utc / 24;
+    double tt1 = utc1, tt2 = utc2 + (tt_minus_utc_s(c.date, c.hours_utc / 24)) / 86400;
+    double heliocentric[2][3], barycentric[2][3];
+    eraEpv00(tt1, tt2, heliocentric, barycentric);
+    double to_sun[3] = {-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]};
+    double ra = 0, dec = 0;
+    eraC2s(to_sun, &ra, &dec);
+    double azimuth = 0, zenith = 0, hour_angle = 0, d = 0, r = 0, eo = 0;
+    ASSERT_GE(eraAtco13(ra, dec, 0, 0, 0, 0, utc1, utc2, 0, c.longitude_deg * ERFA_DD2R,
+                        c.latitude_deg * ERFA_DD2R, 0, 0, 0, 0, 0, 0, 0.55, &azimuth, &zenith,
+                        &hour_angle, &d, &r, &eo),
+              0);
+    // The Sun's parallax (9 arcseconds) aside, within a few arcseconds.
+    EXPECT_NEAR(sky.altitude_deg, 90 - zenith * ERFA_DR2D, 0.005) << c.site;
+    EXPECT_NEAR(sky.azimuth_deg, azimuth * ERFA_DR2D, 0.005 / std::cos(sky.altitude_deg * ERFA_DD2R))
+        << c.site;
+    EXPECT_NEAR(sky.hour_angle_deg, hour_angle * ERFA_DR2D, 0.005) << c.site;
+  }
+  sun_sky london = sun_in_sky({2026, 6, 21}, 14, 51.5, -0.12);
+  EXPECT_NEAR(london.altitude_deg, 54.0, 0.05);
+  EXPECT_NEAR(london.azimuth_deg, 230.0, 0.05);
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ void add_shape_strokes(collision_index& index, const shape& s) {
         add_segment(index, {p[0].x + r * std::cos(a0), p[0].y + r * std::sin(a0)},
                     {p[0].x + r * std::cos(a1), p[0].y + r * std::sin(a1)}, half);
       }
+      // A disc is ink within: a cross through it meets any text that would stand inside.
+      if (s.filled) {
+        add_segment(index, {p[0].x - r, p[0].y}, {p[0].x + r, p[0].y}, half);
+        add_segment(index, {p[0].x, p[0].y - r}, {p[0].x, p[0].y + r}, half);
+      }
       break;
     }
     case SHAPE_TEXT:

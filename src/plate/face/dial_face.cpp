@@ -31,7 +31,7 @@ constexpr double substyle_stroke_mm = 0.3, substyle_dash_mm = 2.5, substyle_gap_
 // The summer half of a figure of eight, dashed finer than the substyle.
 constexpr double summer_dash_mm = 1.2, summer_gap_mm = 0.8;
 
-point sheet_direction(face_point d) { return {d.right_mm, -d.up_mm}; }
+double dot2(point a, point b) { return a.x * b.x + a.y * b.y; }
 
 std::string clock_text(int minutes, const char* separator) {
   char buffer[16];
@@ -39,13 +39,47 @@ std::string clock_text(int minutes, const char* separator) {
   return buffer;
 }
 
+hour_line_shape shape_of(const face_layout& l, double hour_angle_deg, double declination_deg) {
+  return hour_line_on_face(l.frame, l.style, l.anchor, l.o.latitude_deg, hour_angle_deg,
+                           declination_deg);
+}
+
+// Where the style's lines this many hours either side of the substyle's reach the dial's
+// edge across it, from the dial's centre.
+double support_height_mm(const face_layout& l) {
+  point q = across_substyle(l);
+  double reach = std::min(distance_to_edge(l, l.centre, q, l.band_mm + 2),
+                          distance_to_edge(l, l.centre, {-q.x, -q.y}, l.band_mm + 2));
+  double height = reach / std::tan(radians(15 * support_hours));
+  return height >= 2 ? std::floor(height) : height;
+}
+
+// The numbers of a line at that standard time (minutes after midnight): the standard hour
+// in the outer ring, the summer clock's hour in the inner one (or alone with --dst), each
+// where its clock shows a whole hour.
+void number_line(const face_layout& l, int minutes, hour_line& line) {
+  int summer = minutes + static_cast<int>(std::lround(60 * l.o.summer_offset_hours));
+  std::string standard_label =
+      minutes % 60 == 0 ? hour_label(minutes / 60 % 24, false, l.o.numerals) : "";
+  std::string summer_label =
+      summer % 60 == 0 ? hour_label(summer / 60 % 24, false, l.o.numerals) : "";
+  if (l.o.dst == DST_SUMMER) {
+    line.label = summer_label;
+  } else {
+    line.label = standard_label;
+    if (l.o.dst == DST_BOTH) line.summer_label = summer_label;
+  }
+}
+
+}  // namespace
+
+point sheet_direction(face_point d) { return {d.right_mm, -d.up_mm}; }
+
 // To the right of the substyle, on the sheet.
 point across_substyle(const face_layout& l) {
   point s = sheet_direction(l.style.substyle);
   return {-s.y, s.x};
 }
-
-double dot2(point a, point b) { return a.x * b.x + a.y * b.y; }
 
 // The part [t0, t1] of p + t u (t >= 0 for a ray) within the dial, inside the band.
 bool clip_to_dial(const face_layout& l, point p, point u, bool ray, double& t0, double& t1) {
@@ -89,39 +123,6 @@ bool segment_of(const face_layout& l, const hour_line_shape& shape, point offset
   return true;
 }
 
-hour_line_shape shape_of(const face_layout& l, double hour_angle_deg, double declination_deg) {
-  return hour_line_on_face(l.frame, l.style, l.anchor, l.o.latitude_deg, hour_angle_deg,
-                           declination_deg);
-}
-
-// Where the style's lines this many hours either side of the substyle's reach the dial's
-// edge across it, from the dial's centre.
-double support_height_mm(const face_layout& l) {
-  point q = across_substyle(l);
-  double reach = std::min(distance_to_edge(l, l.centre, q, l.band_mm + 2),
-                          distance_to_edge(l, l.centre, {-q.x, -q.y}, l.band_mm + 2));
-  double height = reach / std::tan(radians(15 * support_hours));
-  return height >= 2 ? std::floor(height) : height;
-}
-
-// The numbers of a line at that standard time (minutes after midnight): the standard hour
-// in the outer ring, the summer clock's hour in the inner one (or alone with --dst), each
-// where its clock shows a whole hour.
-void number_line(const face_layout& l, int minutes, hour_line& line) {
-  int summer = minutes + static_cast<int>(std::lround(60 * l.o.summer_offset_hours));
-  std::string standard_label =
-      minutes % 60 == 0 ? hour_label(minutes / 60 % 24, false, l.o.numerals) : "";
-  std::string summer_label =
-      summer % 60 == 0 ? hour_label(summer / 60 % 24, false, l.o.numerals) : "";
-  if (l.o.dst == DST_SUMMER) {
-    line.label = summer_label;
-  } else {
-    line.label = standard_label;
-    if (l.o.dst == DST_BOTH) line.summer_label = summer_label;
-  }
-}
-
-}  // namespace
 
 // The standard times that get a line: every one at which the sun lights the face on some
 // day of the year. Half-hour summer time numbers the half-hour lines, so they are drawn.

@@ -82,6 +82,22 @@ std::string format(const char* pattern, double value);
 std::string degrees_text(double value_deg, char positive, char negative);
 std::string utc_text(double hours);
 
+// ---- the face's lines (dial_face.cpp) ---------------------------------------------------
+
+// A direction of the face on the sheet (y down).
+point sheet_direction(face_point d);
+// To the right of the substyle, on the sheet.
+point across_substyle(const face_layout& l);
+// The part [t0, t1] of p + t u (t >= 0 for a ray) within the dial, inside the band.
+bool clip_to_dial(const face_layout& l, point p, point u, bool ray, double& t0, double& t1);
+// Which side of the gnomon casts the line's shadow: +1 to the substyle's right, -1 left;
+// a line along the substyle goes with the hours after the substyle's.
+double side_of(const face_layout& l, const hour_line_shape& shape, double hour_angle_deg);
+// A line of the face, moved by offset on the sheet, clipped to the dial; false when it
+// misses it.
+bool segment_of(const face_layout& l, const hour_line_shape& shape, point offset, point& from,
+                point& to);
+
 // ---- the steps -------------------------------------------------------------------------
 
 void find_lines(face_layout& l);     // dial_face.cpp: the clock times the face gets
@@ -98,6 +114,9 @@ double numbers_band_mm(const face_layout& l);  // numbers.cpp
 void place_notes(face_layout& l);            // sheet.cpp: notes and table below the plate
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
 void plan_pdf(face_layout& l);               // sheet.cpp
+// shadow.cpp: --at's sun (and the day's, asked for)
+void find_shadow_sun(plate_scene& scene, const plate_options& o, const year_almanac& almanac);
+void draw_shadow(face_layout& l);            // shadow.cpp: on the face the sun lights
 // A caption in the margin below the plate being laid out (an equatorial plate's faces).
 void add_face_caption(face_layout& l, const std::string& text, sheet_block block);
 

@@ -139,12 +139,14 @@ void add_warnings(face_layout& l) {
 
 void name_layers(face_layout& l) {
   bool nodus = l.o.nodus_height_mm > 0 || l.o.nodus_automatic;
-  for (const char* name : {"outline", "grid", "hour-lines", "meridian", "substyle", "date-lines",
-                           "nodus", "labels", "notes", "equation-of-time", "gnomon-template"}) {
+  // The shadow under the lines it falls on; the rest in the order they are drawn.
+  for (const char* name : {"outline", "grid", "shadow", "hour-lines", "meridian", "substyle",
+                           "date-lines", "nodus", "labels", "notes", "equation-of-time",
+                           "gnomon-template"}) {
     std::string n = name;
     if (n == "hour-lines") name_sun_line_layers(l);  // under the clock's lines
     if ((n == "grid" && l.o.grid_mm <= 0) || ((n == "date-lines" || n == "nodus") && !nodus) ||
-        (n == "substyle" && l.o.plane.name == PLANE_HORIZONTAL))
+        (n == "substyle" && l.o.plane.name == PLANE_HORIZONTAL) || (n == "shadow" && !l.o.at.given))
       continue;
     layer_named(l.scene, name);
   }
@@ -406,6 +408,7 @@ void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, doub
   draw_meridian(l);
   draw_sun_strokes(l);
   draw_sun_lines(l);
+  draw_shadow(l);
   place_numbers(l);
   place_substyle_label(l);
   place_date_labels(l);
@@ -437,6 +440,7 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   // stroke beyond falls in its last row of cells, still found.
   l.index = make_collision_index(l.scene.width_mm, 4 * s + 200, std::max(4.0, s / 45));
   name_layers(l);
+  find_shadow_sun(l.scene, options, almanac);
   const dial_plane& plane = options.plane;
   l.scene.plane = figures_of(plane);
   lay_out_face(l, plane.faces[0], &l.scene.data, sheet_margin_mm, "");

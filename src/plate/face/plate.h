@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plate/sky/almanac.h"
+#include "plate/sky/sun.h"
 #include "plate/face/plate_options.h"
 
 namespace plate {
@@ -138,6 +139,21 @@ struct plate_data {
   std::vector<eot_row> equation_of_time;
 };
 
+// --at: the shadow at one instant, and the sun that casts it.
+struct shadow_data {
+  bool given = false;
+  int minute_of_day = 0;       // of a day's track: the minute on the site's clock
+  sun_sky sun{};               // at the instant
+  bool above_horizon = false;  // the sun's centre is up
+  bool lit = false;            // and in front of a face: the shadow is drawn
+  bool on_lower_face = false;  // an equatorial plate's: the lower face is the lit one
+  point from{}, to{};          // the style's shadow: the edge the dial is read by
+  bool two_edges = false;      // a thick gnomon's: the other edge too
+  point other_from{}, other_to{};
+  bool has_nodus = false;      // the nodus's shadow falls on the plate
+  point nodus{};
+};
+
 // One page of the PDF: its size and where each block of the sheet goes on it.
 struct pdf_page {
   double width_mm, height_mm;
@@ -165,6 +181,10 @@ struct plate_scene {
   plate_data data;   // the face, or an equatorial plate's upper face
   bool has_lower_face;
   plate_data lower;  // an equatorial plate's lower face, seen from below
+  shadow_data shadow;  // with --at
+  // Asked for (plate_options::shadow_track): the shadow at every minute of --at's day on
+  // the site's clock, its sun from the year's almanac.
+  std::vector<shadow_data> shadow_track;
   pdf_plan pdf;
   std::vector<std::string> warnings;  // one line each, without the program's name
 };

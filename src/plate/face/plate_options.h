@@ -19,6 +19,17 @@ enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };
 enum plate_shape { PLATE_SQUARE, PLATE_CIRCLE };
 enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3 };
 
+// --at: the instant whose shadow the plate shows, in UTC and on the clock it was given in.
+struct plate_instant {
+  bool given = false;
+  calendar_date utc_date{};
+  int utc_seconds = 0;  // of the day, 0..86399
+  calendar_date local_date{};
+  int local_seconds = 0;
+  int offset_minutes = 0;  // the clock's offset from UTC, east positive
+  bool zulu = false;       // given as UTC with a Z
+};
+
 struct plate_options {
   double latitude_deg = 0;   // north positive
   double longitude_deg = 0;  // east positive
@@ -63,6 +74,10 @@ struct plate_options {
   // Every day's equation of time in the plate's data: the graph needs it, and the program
   // asks for it when it writes the data out.
   bool daily_equation_of_time = false;
+  plate_instant at;  // the shadow's instant (--at); not given: no shadow
+  // The shadow at every minute of --at's day besides (the program asks it for the
+  // designer, whose slider and play show it without drawing the plate again).
+  bool shadow_track = false;
   // What reading the options found worth saying (the other places a name matched), one
   // line each: the plate's warnings begin with them.
   std::vector<std::string> warnings;

@@ -11,6 +11,7 @@
 #include "plate/face/plate_sun.h"
 #include "plate/face/plate_sun_lines.h"
 #include "plate/face/text_metrics.h"
+#include "plate/sky/zones.h"
 #include "plate/dial/angles.h"
 
 namespace plate {
@@ -126,11 +127,45 @@ std::vector<std::string> site_note_lines(const plate_options& o) {
   return lines;
 }
 
+// "2026-06-21 15:00", with its seconds when it has some.
+std::string clock_time_text(calendar_date date, int seconds_of_day) {
+  char text[32];
+  int h = seconds_of_day / 3600, m = seconds_of_day / 60 % 60, s = seconds_of_day % 60;
+  if (s == 0)
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day, h, m);
+  else
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,
+                  date.day, h, m, s);
+  return text;
+}
+
+// --at: the instant as given and in UTC, the sun's height and bearing then, and why no
+// shadow is drawn when none is.
+void shadow_note_lines(const face_layout& l, std::vector<std::string>& lines) {
+  const shadow_data& sh = l.scene.shadow;
+  if (!sh.given) return;
+  const plate_instant& at = l.o.at;
+  std::string utc = clock_time_text(at.utc_date, at.utc_seconds) + " UTC";
+  bool same_day = at.utc_date.year == at.local_date.year && at.utc_date.month == at.local_date.month &&
+                  at.utc_date.day == at.local_date.day;
+  if (same_day) utc = utc.substr(11);  // its time alone
+  std::string when = at.zulu ? clock_time_text(at.utc_date, at.utc_seconds) + " UTC"
+                             : clock_time_text(at.local_date, at.local_seconds) + " (" +
+                                   utc_offset_text(at.offset_minutes) + ", " + utc + ")";
+  lines.push_back("shadow at " + when + format(": sun %.1f\u00b0 high", sh.sun.altitude_deg) +
+                  format(", azimuth %.1f\u00b0", sh.sun.azimuth_deg));
+  if (!sh.above_horizon)
+    lines.push_back("the sun is below the horizon: no shadow");
+  else if (!sh.lit)
+    lines.push_back("the sun is behind the face: no shadow");
+}
+
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
   bool horizontal = o.plane.name == PLANE_HORIZONTAL;
   std::vector<std::string> lines = site_note_lines(o);
+  shadow_note_lines(l, lines);
   if (horizontal) {
     lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
     lines.push_back("heavy line from the foot: the meridian (local noon)");

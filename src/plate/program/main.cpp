@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -156,11 +157,10 @@ plate::serve_options serve_options_of(const std::vector<option_slot>& slots) {
   return options;
 }
 
-// The plate's texts as given, after this year (a --year given later wins). CLI11 gives a
-// bare flag the text "true" and keeps a value given with '=', which read_plate_options
-// refuses.
+// The plate's texts as given. CLI11 gives a bare flag the text "true" and keeps a value
+// given with '=', which read_plate_options refuses.
 std::vector<plate::option_text> plate_texts(const std::vector<option_slot>& slots) {
-  std::vector<plate::option_text> texts = {{"year", std::to_string(plate::current_year())}};
+  std::vector<plate::option_text> texts;
   for (const option_slot& slot : slots)
     if (slot.spec->scope != plate::SCOPE_PROGRAM && slot.option->count() > 0) {
       bool bare_flag = slot.option->get_expected_max() == 0 && slot.text == "true";
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   }
   if (given(slots, "serve")) return plate::serve_designer(serve_options_of(slots));
   if (given(slots, "list-places")) return list_places(slots);
-  plate::options_result read = plate::read_plate_options(plate_texts(slots));
+  plate::options_result read = plate::read_plate_options(plate_texts(slots), std::time(nullptr));
   if (!read.error.empty()) {
     report("", read.error);
     return 2;

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -195,6 +196,85 @@ bool read_bearing(const std::string& text, double& bearing) {
     return false;
   bearing = std::fmod(angle, 360);
   return true;
+}
+
+bool is_calendar_date(calendar_date date) {
+  return std::chrono::year_month_day{std::chrono::year{date.year},
+                                     std::chrono::month{static_cast<unsigned>(date.month)},
+                                     std::chrono::day{static_cast<unsigned>(date.day)}}
+      .ok();
+}
+
+void split_unix_time(std::int64_t unix_s, calendar_date& date, int& seconds_of_day) {
+  using namespace std::chrono;
+  sys_seconds instant{seconds{unix_s}};
+  sys_days midnight = floor<days>(instant);
+  year_month_day ymd{midnight};
+  date = {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day()))};
+  seconds_of_day = static_cast<int>((instant - midnight).count());
+}
+
+std::int64_t unix_time_of(calendar_date date, int seconds_of_day) {
+  using namespace std::chrono;
+  sys_days midnight{year{date.year} / month{static_cast<unsigned>(date.month)} /
+                    day{static_cast<unsigned>(date.day)}};
+  return (sys_seconds{midnight} + seconds{seconds_of_day}).time_since_epoch().count();
+}
+
+namespace {
+
+// Digits at t[at, at + count) as a number; -1 when any is not a digit.
+int digits_at(std::string_view t, std::size_t at, std::size_t count) {
+  int value = 0;
+  if (at + count > t.size()) return -1;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return -1;
+    value = 10 * value + (t[i] - '0');
+  }
+  return value;
+}
+
+// "+02:00", "-05:30", "Z" after the time: the minutes east of UTC; false when it is none.
+bool read_offset(std::string_view t, instant_text& when) {
+  if (t == "Z" || t == "z") return when.offset_given = when.zulu = true;
+  int hours = digits_at(t, 1, 2), minutes = digits_at(t, 4, 2);
+  if (t.size() != 6 || (t[0] != '+' && t[0] != '-') || t[3] != ':' || hours < 0 || minutes < 0 ||
+      minutes >= 60 || hours * 60 + minutes > 14 * 60)
+    return false;
+  when.offset_given = true;
+  when.offset_minutes = (t[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
+  return true;
+}
+
+}  // namespace
+
+std::string read_instant(const std::string& name, const std::string& text, instant_text& when) {
+  std::string_view t = trimmed_view(text);
+  if (t == "now") return when.now = true, "";
+  std::string bad = "--" + name + ": " + quoted(text) +
+                    " is not an instant (YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, then +HH:MM "
+                    "or Z if not the site's legal time; or now)";
+  int year = digits_at(t, 0, 4), month = digits_at(t, 5, 2), day = digits_at(t, 8, 2);
+  int hour = digits_at(t, 11, 2), minute = digits_at(t, 14, 2), second = 0;
+  if (t.size() < 16 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't' && t[10] != ' ') ||
+      t[13] != ':' || year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0)
+    return bad;
+  std::size_t end = 16;
+  if (t.size() > 16 && t[16] == ':') {
+    if ((second = digits_at(t, 17, 2)) < 0) return bad;
+    end = 19;
+  }
+  if (end < t.size() && !read_offset(t.substr(end), when)) return bad;
+  when.date = {year, month, day};
+  if (year < 1900 || year > 2100)
+    return "--" + name + ": " + std::to_string(year) + " is not a year from 1900 to 2100";
+  if (!is_calendar_date(when.date))
+    return "--" + name + ": " + std::string(t.substr(0, 10)) + " is not a day of the calendar";
+  if (hour > 23 || minute > 59 || second > 59)
+    return "--" + name + ": " + std::string(t.substr(11, end - 11)) + " is not a time of day";
+  when.seconds_of_day = 3600 * hour + 60 * minute + second;
+  return "";
 }
 
 }  // namespace plate

@@ -4,8 +4,11 @@
 // returns one line naming the option (--latitude: ...), else "".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "plate/sky/sun.h"
 
 namespace plate {
 
@@ -40,5 +43,28 @@ std::string read_length(const std::string& name, const std::string& text, bool z
 // A compass bearing: degrees (0..360: "210", "210°"), one of the sixteen points ("SSW"), or
 // a quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
 bool read_bearing(const std::string& text, double& bearing);
+
+// An instant as --at is given it: "now", or a date and time of day on some clock,
+// "2026-06-21T15:00" or "2026-06-21T15:00:30" (a space for the T will do), with the clock's
+// offset from UTC after it ("+02:00", "-05:30", "Z") or without.
+struct instant_text {
+  bool now = false;
+  calendar_date date{};
+  int seconds_of_day = 0;
+  bool offset_given = false;
+  bool zulu = false;        // the offset given as Z
+  int offset_minutes = 0;   // east positive
+};
+
+// Reads an instant for the option of that name: a calendar date of 1900 to 2100, a time
+// of day (00:00 to 23:59:59), an offset of -14:00 to +14:00.
+std::string read_instant(const std::string& name, const std::string& text, instant_text& when);
+
+// Whether the date is a day of the Gregorian calendar.
+bool is_calendar_date(calendar_date date);
+
+// A UTC instant in seconds since 1970 as its date and the seconds of that day, and back.
+void split_unix_time(std::int64_t unix_s, calendar_date& date, int& seconds_of_day);
+std::int64_t unix_time_of(calendar_date date, int seconds_of_day);
 
 }  // namespace plate

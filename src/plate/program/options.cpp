@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "plate/dial/shadows.h"
 #include "plate/program/option_texts.h"
 #include "plate/sky/places.h"
+#include "plate/sky/zones.h"
 
 namespace plate {
 
@@ -221,6 +223,51 @@ std::string warn_far_from_meridian(const reading& r, plate_options& o, output_op
 }
 
 
+// The offset of the site's legal time at a time on its clock: the zone's, summer time
+// included (a skipped time refused, a time shown twice taken the first time, with a
+// warning), or the fixed offset of --zone, --meridian or the nearest hour.
+std::string clock_offset(plate_options& o, const instant_text& when, const std::string& text,
+                         int& offset_minutes) {
+  offset_minutes = static_cast<int>(std::lround(60 * o.utc_offset_hours));
+  if (o.tz_name.empty()) return "";
+  local_time_offset local = zone_offset_at_local(o.tz_name, when.date, when.seconds_of_day);
+  if (local.kind == LOCAL_SKIPPED)
+    return "--at: " + quoted(text) + " never shows on the clocks of " + o.tz_name +
+           ", which go forward then";
+  offset_minutes = static_cast<int>(std::lround(60 * local.offset_hours));
+  if (local.kind == LOCAL_TWICE)
+    o.warnings.push_back("--at " + quoted(text) + ": the clocks of " + o.tz_name +
+                         " show it twice, going back; took the first, " +
+                         utc_offset_text(offset_minutes));
+  return "";
+}
+
+// --at: the instant in UTC and on the clock it was given in (the zone's at now).
+std::string read_at(const reading& r, plate_options& o, output_options&) {
+  if (!given(r, "at")) return "";
+  const std::string& text = text_of(r, "at");
+  instant_text when;
+  std::string error = read_instant("at", text, when);
+  plate_instant& at = o.at;
+  at.given = true;
+  if (when.now) {
+    split_unix_time(r.now_unix_s, at.utc_date, at.utc_seconds);
+    double offset = o.tz_name.empty() ? o.utc_offset_hours
+                                      : zone_offset_at_utc(o.tz_name, at.utc_date, at.utc_seconds);
+    at.offset_minutes = static_cast<int>(std::lround(60 * offset));
+  } else if (when.offset_given) {
+    at.offset_minutes = when.offset_minutes, at.zulu = when.zulu;
+  } else {
+    error = clock_offset(o, when, text, at.offset_minutes);
+  }
+  if (!error.empty()) return error;
+  std::int64_t utc = when.now ? r.now_unix_s
+                              : unix_time_of(when.date, when.seconds_of_day) - 60 * at.offset_minutes;
+  split_unix_time(utc, at.utc_date, at.utc_seconds);
+  split_unix_time(utc + 60 * at.offset_minutes, at.local_date, at.local_seconds);
+  return "";
+}
+
 // The tilt and facing from --plane, or from --tilt and --facing.
 std::string read_tilt_and_facing(const reading& r, const plate_options& o, double& tilt_deg,
                                  double& facing_deg) {
@@ -334,7 +381,19 @@ std::string read_sizes(const reading& r, plate_options& o, output_options& out) 
   return error;
 }
 
+// The year of the equation of time and the dates: --year, else --at's, else this year.
 std::string read_year(const reading& r, plate_options& o, output_options&) {
+  instant_text when;
+  if (given(r, "at")) {
+    std::string error = read_instant("at", text_of(r, "at"), when);
+    if (!error.empty()) return error;
+    if (when.now && r.now_unix_s == 0) return "--at: now is not known here";
+  }
+  int seconds_of_day = 0;
+  calendar_date today{};
+  if (r.now_unix_s != 0) split_unix_time(r.now_unix_s, today, seconds_of_day);
+  if (given(r, "at") && !when.now) o.year = when.date.year;
+  else if (r.now_unix_s != 0) o.year = today.year;
   if (!given(r, "year")) return "";
   const std::string& text = text_of(r, "year");
   double year = 0;
@@ -479,8 +538,8 @@ std::string decode_query_text(std::string_view text) {
 // offset and summer time are the year's), the site and zone before the plane, the plane
 // before the nodus.
 constexpr option_reader reading_order[] = {
-    read_output, read_place, read_site,    read_year,  read_time, warn_far_from_meridian,
-    read_plane,  read_drawing, read_sizes, read_sun_lines, read_nodus};
+    read_output, read_place, read_site,  read_year,    read_time, warn_far_from_meridian,
+    read_at,     read_plane, read_drawing, read_sizes, read_sun_lines, read_nodus};
 
 std::vector<option_spec> make_option_table() {
   return {
@@ -566,6 +625,10 @@ std::vector<option_spec> make_option_table() {
        "the site by a city's name in any language, a country may follow after a comma: 'Roma, "
        "Italy', 'London, CA' (brings its time zone)",
        SCOPE_PLATE, read_place},
+      {"at", "", OPTION_VALUE, "WHEN",
+       "the shadow at this instant, in the site's legal time: 2026-06-21T15:00, "
+       "2026-06-21T15:00:30, with +02:00 or Z for another clock, or now",
+       SCOPE_PLATE, read_at},
       {"tz", "", OPTION_VALUE, "TEXT",
        "legal time by a time zone's name: Europe/London (its meridian and that year's summer "
        "time)",
@@ -633,8 +696,9 @@ std::vector<option_text> read_query_texts(std::string_view query) {
   return texts;
 }
 
-options_result read_plate_options(const std::vector<option_text>& texts) {
+options_result read_plate_options(const std::vector<option_text>& texts, std::int64_t now_unix_s) {
   reading r;
+  r.now_unix_s = now_unix_s;
   options_result result;
   for (const auto& [name, text] : texts) {
     const option_spec* spec = find_option(name);

@@ -6,6 +6,7 @@
 // the server's parameters and the designer's list of options are all made from it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -40,9 +41,12 @@ struct options_result {
   std::string error;  // one line naming the option; empty when the options are good
 };
 
-// The texts given, by name, as the steps that read them see them.
+// The texts given, by name, as the steps that read them see them, and the instant of
+// reading (seconds since 1970 UTC; 0 when the caller gives none: the year then 2026, and
+// --at now refused), which gives this year and --at now.
 struct reading {
   std::map<std::string, std::string> texts;
+  std::int64_t now_unix_s = 0;
 };
 
 // A step of the reading: reads its options into the plate's or the output's, and returns
@@ -81,7 +85,10 @@ const option_spec* find_option(std::string_view name);
 
 // Reads the options. latitude and longitude are required; output (the -o file) is not,
 // but when given its extension sets the format. Later texts of the same name win.
-options_result read_plate_options(const std::vector<option_text>& texts);
+// now_unix_s: the instant of reading, for the year (this year unless --year or --at says
+// otherwise) and --at now; 0: none (the year 2026).
+options_result read_plate_options(const std::vector<option_text>& texts,
+                                  std::int64_t now_unix_s = 0);
 
 // The texts of a URL's query ("latitude=51.5&longitude=0.12W&dst="), in order: pairs
 // separated by '&', the name up to the first '=', each %XX-decoded with '+' as a space (as

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace plate {
@@ -64,11 +63,5 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
   return "";
 }
 
-int current_year() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  return utc.tm_year + 1900;
-}
 
 }  // namespace plate

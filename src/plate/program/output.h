@@ -1,5 +1,5 @@
 // What the plate program takes from the system beside its options: replacing a file
-// whole (readers see the old file or the new one, never a part), and today's year.
+// whole (readers see the old file or the new one, never a part).
 #pragma once
 
 #include <string>
@@ -12,8 +12,5 @@ namespace plate {
 // umask). Returns "" on success, else the system's reason; then the temporary file is
 // gone and any old file at path is untouched.
 std::string replace_file(const std::string& path, std::string_view bytes);
-
-// The calendar year now, in UTC: the default of --year for the command line and the page.
-int current_year();
 
 }  // namespace plate

@@ -50,6 +50,13 @@ bool needs_the_whole_year(const plate_options& o) {
 
 }  // namespace
 
+plate_output render_shadow_track(const plate_options& asked) {
+  plate_options options = asked;
+  options.shadow_track = true;
+  plate_scene scene = make_plate(options, *almanac_of(options.year));
+  return {render_shadow_track_json(scene, options), scene.warnings, ""};
+}
+
 plate_output render_plate(const plate_options& asked, const output_options& output,
                           sun_policy policy) {
   plate_output out;

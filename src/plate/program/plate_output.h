@@ -20,6 +20,10 @@ struct plate_output {
 // command line).
 enum sun_policy { SUN_KEPT, SUN_FOR_ONE_PLATE };
 
+// The shadow at every minute of --at's day on the plate of the options, as JSON (the
+// designer's slider and play); the year's almanac kept as SUN_KEPT keeps it.
+plate_output render_shadow_track(const plate_options& options);
+
 // The plate of the options in the output's format (its path is not used).
 plate_output render_plate(const plate_options& options, const output_options& output,
                           sun_policy policy = SUN_FOR_ONE_PLATE);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -128,11 +130,10 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
   for (const auto& [name, text] : texts)
     if (command_line_only(name))
       return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
-  // As on the command line: this year unless the query gives one, and the format from
-  // the path as from -o's extension.
-  texts.insert(texts.begin(), {"year", std::to_string(current_year())});
+  // As on the command line: the instant of reading gives this year and --at now, and the
+  // path gives the format as -o's extension does.
   texts.push_back({"output", std::string("plate.") + format.extension});
-  options_result read = read_plate_options(texts);
+  options_result read = read_plate_options(texts, std::time(nullptr));
   if (read.error.empty()) read.error = served_limit_message(read.options, read.output);
   if (!read.error.empty()) return refused(400, read.error);
   plate_output out = render_plate(read.options, read.output, SUN_KEPT);
@@ -141,11 +142,25 @@ http_answer answer_plate(const format_info& format, std::vector<option_text> tex
           std::move(out.bytes), std::move(out.warnings)};
 }
 
+// The shadow at every minute of at's day on the plate of the other parameters.
+http_answer answer_shadow_track(std::vector<option_text> texts) {
+  for (const auto& [name, text] : texts)
+    if (command_line_only(name))
+      return refused(400, "--" + name + ": not a parameter of /shadow.json");
+  bool day_given = std::any_of(texts.begin(), texts.end(), [](const option_text& t) { return t.first == "at"; });
+  if (!day_given) return refused(400, "--at: give the instant whose day to trace (at=2026-06-21T12:00, or at=now)");
+  options_result read = read_plate_options(texts, std::time(nullptr));
+  if (read.error.empty()) read.error = served_limit_message(read.options, read.output);
+  if (!read.error.empty()) return refused(400, read.error);
+  plate_output out = render_shadow_track(read.options);
+  return {200, "application/json", "", std::move(out.bytes), std::move(out.warnings)};
+}
+
 }  // namespace
 
 bool is_served_path(const std::string& path) {
   return page_file(path) != nullptr || plate_path_format(path) != nullptr || path == "/places" ||
-         path == "/options.json";
+         path == "/options.json" || path == "/shadow.json";
 }
 
 http_answer answer_get(const std::string& path, const std::vector<option_text>& query) {
@@ -154,6 +169,7 @@ http_answer answer_get(const std::string& path, const std::vector<option_text>& 
   if (const format_info* format = plate_path_format(path)) return answer_plate(*format, query);
   if (path == "/places") return answer_places(query);
   if (path == "/options.json") return answer_options(query);
+  if (path == "/shadow.json") return answer_shadow_track(query);
   return refused(404, "no such page: " + path);
 }
 
@@ -289,7 +305,8 @@ MHD_Result handle_request(void* server, MHD_Connection* connection, const char* 
   if (record.with_worker)  // resumed; no answer when the server is stopping
     return record.drawn ? queue_answer(connection, record, std::move(record.answer), false)
                         : MHD_NO;
-  if (plate_path_format(record.path) == nullptr && record.path != "/places")
+  if (plate_path_format(record.path) == nullptr && record.path != "/places" &&
+      record.path != "/shadow.json")
     return queue_answer(connection, record,
                         answer_get(record.path, read_query_texts(query_of(record.target))), false);
   // A plate, or the places that match (some 150 ms of libgeonames' search): a worker's.

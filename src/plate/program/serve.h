@@ -8,6 +8,8 @@
 //                              options, or 400 and the command line's one-line message
 //   GET /places?q=Syd          the cities that match, as JSON, for the page's place box
 //   GET /options.json          the plate's options (name, value, flag, help), for the page
+//   GET /shadow.json?...&at=2026-06-21T12:00
+//                              the shadow at every minute of that day on that plate, as JSON
 // HEAD as GET without the body; any other method 405; any other path 404.
 #pragma once
 

@@ -38,6 +38,7 @@ constexpr layer_colour layer_colours[] = {
     {"notes", 8},
     {"equation-of-time", 40},
     {"gnomon-template", 150},
+    {"shadow", 250},
     {"italian-hours", 14},
     {"babylonian-hours", 174},
     {"temporal-hours", 94},

@@ -146,6 +146,50 @@ void add_sun_lines(nlohmann::ordered_json& out, const plate_data& d, const plate
   }
 }
 
+// An instant as ISO 8601 writes it, on the clock of that offset: "2026-06-21T15:00:00+01:00",
+// or with a Z for UTC.
+std::string iso_instant(calendar_date date, int seconds_of_day, int offset_minutes, bool zulu) {
+  char text[40];
+  int minutes = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year, date.month, date.day,
+                seconds_of_day / 3600, seconds_of_day / 60 % 60, seconds_of_day % 60);
+  std::string out = text;
+  if (zulu) return out + "Z";
+  std::snprintf(text, sizeof text, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return out + text;
+}
+
+nlohmann::ordered_json segment(point from, point to) {
+  return {{"from", pair(from)}, {"to", pair(to)}};
+}
+
+// Where a sun's shadows fall on the lit face, added to out.
+void add_cast(nlohmann::ordered_json& out, const plate_scene& scene, const shadow_data& sh) {
+  out["lit"] = sh.lit;
+  if (scene.has_lower_face)
+    out["face"] = !sh.lit ? nlohmann::ordered_json() : sh.on_lower_face ? "lower" : "upper";
+  out["style"] = sh.lit ? segment(sh.from, sh.to) : nlohmann::ordered_json();
+  if (sh.two_edges)
+    out["edges"] = {segment(sh.from, sh.to), segment(sh.other_from, sh.other_to)};
+  out["nodus"] = sh.lit && sh.has_nodus ? pair(sh.nodus) : nlohmann::ordered_json();
+}
+
+// --at: the instant, the sun then, and where its shadows fall on the lit face.
+nlohmann::ordered_json shadow(const plate_scene& scene, const plate_options& o) {
+  const shadow_data& sh = scene.shadow;
+  const plate_instant& at = o.at;
+  nlohmann::ordered_json out = {
+      {"at", iso_instant(at.local_date, at.local_seconds, at.offset_minutes, at.zulu)},
+      {"utc", iso_instant(at.utc_date, at.utc_seconds, 0, true)},
+      {"altitude", sh.sun.altitude_deg},
+      {"azimuth", sh.sun.azimuth_deg},
+      {"declination", sh.sun.declination_deg},
+      {"hour_angle", sh.sun.hour_angle_deg}};
+  add_cast(out, scene, sh);
+  return out;
+}
+
 // Every text on the sheet with the box its ink and advance take, in sheet millimetres.
 nlohmann::ordered_json texts(const plate_scene& scene) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -197,8 +241,26 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
     add_sun_lines(lower, scene.lower, o);
     out["lower_face"] = lower;
   }
+  if (scene.shadow.given) out["shadow"] = shadow(scene, o);
   out["texts"] = texts(scene);
   return out.dump(2) + "\n";
+}
+
+std::string render_shadow_track_json(const plate_scene& scene, const plate_options& o) {
+  nlohmann::ordered_json minutes = nlohmann::ordered_json::array();
+  for (const shadow_data& sh : scene.shadow_track) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", sh.minute_of_day / 60 % 24, sh.minute_of_day % 60);
+    nlohmann::ordered_json minute = {{"time", time},
+                                     {"altitude", sh.sun.altitude_deg},
+                                     {"azimuth", sh.sun.azimuth_deg}};
+    add_cast(minute, scene, sh);
+    minutes.push_back(std::move(minute));
+  }
+  nlohmann::ordered_json out = {{"day", date_text(o.at.local_date)},
+                                {"at_minute", o.at.local_seconds / 60},
+                                {"minutes", std::move(minutes)}};
+  return out.dump() + "\n";
 }
 
 }  // namespace plate

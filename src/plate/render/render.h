@@ -12,6 +12,10 @@ std::string render_svg(const plate_scene& scene);
 // ASCII DXF release 12, in millimetres with y upward.
 std::string render_dxf(const plate_scene& scene);
 std::string render_json(const plate_scene& scene, const plate_options& options);
+// The shadow at every minute of --at's day (a scene made with plate_options::shadow_track),
+// for the designer's slider: {"day", "at_minute", "minutes": [{"time", "altitude",
+// "azimuth", "lit", "style", "edges", "nodus", "face"}]}, points in sheet millimetres.
+std::string render_shadow_track_json(const plate_scene& scene, const plate_options& options);
 // Cairo. An empty string when Cairo fails (it fails only when memory runs out).
 std::string render_pdf(const plate_scene& scene);
 std::string render_png(const plate_scene& scene, int dpi);

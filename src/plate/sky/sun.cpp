@@ -122,6 +122,25 @@ sun_state sun_at_utc(calendar_date date, double hours_utc) {
   return sun_at_mjd(mjd_of(date) + hours_utc / 24);
 }
 
+sun_sky sun_in_sky(calendar_date date, double hours_utc, double latitude_deg, double longitude_deg) {
+  double mjd_utc = mjd_of(date) + hours_utc / 24;
+  double tt = mjd_utc + tt_minus_utc_s(date, hours_utc / 24) / ERFA_DAYSEC;
+  equinox_of_date e = equinox_at(ERFA_DJM0, tt);
+  sun_place place = place_of_date(ERFA_DJM0, tt, e);
+  double gast = eraGst06(ERFA_DJM0, mjd_utc, ERFA_DJM0, tt, e.npb);
+  double hour_angle = eraAnpm(gast + longitude_deg * ERFA_DD2R - place.right_ascension_rad);
+  double declination = place.declination_rad * ERFA_DR2D;
+  horizon_place sky = horizon_of(hour_angle * ERFA_DR2D, declination, latitude_deg);
+  return {declination, hour_angle * ERFA_DR2D, sky.altitude_deg, sky.azimuth_deg};
+}
+
+horizon_place horizon_of(double hour_angle_deg, double declination_deg, double latitude_deg) {
+  double azimuth = 0, altitude = 0;
+  eraHd2ae(hour_angle_deg * ERFA_DD2R, declination_deg * ERFA_DD2R, latitude_deg * ERFA_DD2R,
+           &azimuth, &altitude);
+  return {altitude * ERFA_DR2D, azimuth * ERFA_DR2D};
+}
+
 calendar_date calendar_date_add_days(calendar_date date, int days) {
   return date_of_mjd(mjd_of(date) + days);
 }

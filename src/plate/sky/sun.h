@@ -72,6 +72,40 @@ double tt_minus_utc_s(calendar_date date, double day_fraction);
 //           (apparent and mean solar time both run with UT1).
 sun_state sun_at_utc(calendar_date date, double hours_utc);
 
+// A direction in a site's sky.
+struct horizon_place {
+  double altitude_deg;  // above the horizon
+  double azimuth_deg;   // bearing from true north through east, 0..360
+};
+
+// horizon_of
+//   Given:  hour_angle_deg  local, positive to the west; declination_deg; latitude_deg.
+//   Returns the altitude and azimuth of that place (eraHd2ae).
+//   Reference: J. Meeus, Astronomical Algorithms, 2nd ed. (1998), example 13.b, whose
+//              azimuth is counted from the south (add 180 degrees).
+horizon_place horizon_of(double hour_angle_deg, double declination_deg, double latitude_deg);
+
+// The Sun in a site's sky at an instant.
+struct sun_sky {
+  double declination_deg;  // apparent, north positive
+  double hour_angle_deg;   // local apparent, -180..180, positive in the afternoon (west)
+  double altitude_deg;     // of its centre above the horizon, without refraction
+  double azimuth_deg;      // bearing from true north through east, 0..360
+};
+
+// sun_in_sky
+//   Given:  date, hours_utc  a UTC instant; latitude_deg, longitude_deg  the site (north
+//           and east positive).
+//   Returns the Sun's apparent declination, its local apparent hour angle, altitude and
+//   azimuth at that instant, computed directly (no almanac).
+//   Notes:  The apparent place of sun_apparent_place; the hour angle is GAST (eraGst06,
+//           UT1 taken as UTC) plus the longitude less the right ascension; altitude and
+//           azimuth from eraHd2ae, geocentric (the Sun's parallax, 9 arcseconds, left out)
+//           and without refraction. The site's latitude is taken as the horizon's.
+//   Reference: J. Meeus, Astronomical Algorithms, 2nd ed. (1998), ch. 13, for the
+//              conventions (Meeus counts the azimuth from the south; here from the north).
+sun_sky sun_in_sky(calendar_date date, double hours_utc, double latitude_deg, double longitude_deg);
+
 // calendar_date_add_days: the date that many days (maybe negative) after date.
 calendar_date calendar_date_add_days(calendar_date date, int days);
 

@@ -6,6 +6,7 @@
 #include <date/tz.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -134,6 +135,78 @@ zone_year zone_year_of(const std::string& tz_name, int year) {
     result.summer.push_back(p);
   }
   return result;
+}
+
+namespace {
+
+sys_seconds instant_of(calendar_date date, int seconds_of_day) {
+  return sys_days{date::year{date.year} / date.month / date.day} + seconds{seconds_of_day};
+}
+
+// The zone's stretches around an instant, two days either side (more than any zone's
+// offset from UTC).
+std::vector<stretch> stretches_around(const std::string& tz_name, sys_seconds instant) {
+  const date::time_zone* zone = date::locate_zone(tz_name);
+  std::unique_ptr<Posix::time_zone> rule = rule_after_changes(tz_name);
+  return stretches_of(*zone, rule.get(), instant - date::days{2}, instant + date::days{2});
+}
+
+}  // namespace
+
+namespace {
+
+// How the stretches show a time of the clock (read as if it were UTC): each stretch shows
+// the clock times from its beginning plus its offset up to its end plus its offset.
+local_time_offset shown_at(const std::vector<stretch>& around, sys_seconds clock) {
+  local_time_offset found{LOCAL_SKIPPED, 0, 0};
+  for (const stretch& s : around) {
+    if (clock < s.begin + s.offset || clock >= s.end + s.offset) continue;
+    double hours = s.offset.count() / 3600.0;
+    if (found.kind == LOCAL_SKIPPED)
+      found = {LOCAL_ONCE, hours, hours};
+    else
+      found.kind = LOCAL_TWICE, found.later_offset_hours = hours;
+  }
+  if (found.kind == LOCAL_SKIPPED)
+    for (const stretch& s : around)
+      if (clock >= s.end + s.offset) found.offset_hours = s.offset.count() / 3600.0;
+  return found;
+}
+
+}  // namespace
+
+local_time_offset zone_offset_at_local(const std::string& tz_name, calendar_date date,
+                                       int seconds_of_day) {
+  sys_seconds clock = instant_of(date, seconds_of_day);
+  return shown_at(stretches_around(tz_name, clock), clock);
+}
+
+std::vector<int> zone_day_offsets(const std::string& tz_name, calendar_date date) {
+  sys_seconds midnight = instant_of(date, 0);
+  std::vector<stretch> around = stretches_around(tz_name, midnight + seconds{12 * 3600});
+  std::vector<int> offsets;
+  offsets.reserve(24 * 60);
+  for (int minute = 0; minute < 24 * 60; ++minute) {
+    local_time_offset shown = shown_at(around, midnight + seconds{60 * minute});
+    offsets.push_back(shown.kind == LOCAL_SKIPPED
+                          ? skipped_minute
+                          : static_cast<int>(std::lround(60 * shown.offset_hours)));
+  }
+  return offsets;
+}
+
+double zone_offset_at_utc(const std::string& tz_name, calendar_date date, int seconds_of_day) {
+  sys_seconds instant = instant_of(date, seconds_of_day);
+  for (const stretch& s : stretches_around(tz_name, instant))
+    if (instant >= s.begin && instant < s.end) return s.offset.count() / 3600.0;
+  return 0;
+}
+
+std::string utc_offset_text(int offset_minutes) {
+  int minutes = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  std::string text = std::string("UTC") + (offset_minutes < 0 ? "-" : "+") + std::to_string(minutes / 60);
+  if (minutes % 60 != 0) text += (minutes % 60 < 10 ? ":0" : ":") + std::to_string(minutes % 60);
+  return text;
 }
 
 std::vector<double> summer_hours_by_day(const std::vector<summer_period>& summer, int year) {

@@ -45,6 +45,39 @@ struct zone_year {
 //           a rule it cannot read leaves the zone as its last change left it.
 zone_year zone_year_of(const std::string& tz_name, int year);
 
+// How a zone's clock shows a local time: once, not at all (skipped when the clocks go
+// forward), or twice (when they go back).
+enum local_time_kind { LOCAL_ONCE, LOCAL_SKIPPED, LOCAL_TWICE };
+
+struct local_time_offset {
+  local_time_kind kind;
+  double offset_hours;  // from UTC, east positive, of the first time the clock shows it
+  double later_offset_hours;  // LOCAL_TWICE: of the second
+};
+
+// zone_offset_at_local
+//   Given:  tz_name  a zone of the machine's database; date, seconds_of_day  a time on the
+//           zone's clock (0 <= seconds_of_day < 86400).
+//   Returns whether the clock shows that time once, never or twice, and the offset from
+//   UTC in force then (the first, when twice; for a skipped time, the offset before the
+//   change).
+local_time_offset zone_offset_at_local(const std::string& tz_name, calendar_date date,
+                                       int seconds_of_day);
+
+// zone_day_offsets
+//   Given:  tz_name  a zone of the machine's database; date  a day on its clock.
+//   Returns for each minute of that day on the clock (1440) the offset from UTC in minutes
+//   of the first time the clock shows it, or skipped_minute where it never does.
+inline constexpr int skipped_minute = -100000;
+std::vector<int> zone_day_offsets(const std::string& tz_name, calendar_date date);
+
+// zone_offset_at_utc: the zone's offset from UTC in hours at a UTC instant.
+double zone_offset_at_utc(const std::string& tz_name, calendar_date date, int seconds_of_day);
+
+// utc_offset_text: "UTC+1", "UTC-5", "UTC+5:30", "UTC+0": an offset east of UTC in minutes
+// as a clock's zone is written.
+std::string utc_offset_text(int offset_minutes);
+
 // summer_hours_by_day
 //   Given:  summer  the periods of a year, as zone_year_of gives them; year.
 //   Returns for each day of the year (1 January first) the hours the clock runs ahead of

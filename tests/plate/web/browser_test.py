@@ -149,6 +149,44 @@ class BrowserTest(unittest.TestCase):
         self.wait_for(lambda: "--altitude-lines" in self.find("altitude-lines-message").text,
                       "the refused step explained beside its field")
 
+    def live_shadow(self):
+        """The shadow line drawn over the preview, as [x1, y1, x2, y2], or None."""
+        return self.driver.execute_script(
+            "const l = document.querySelector('#preview #live-shadow line');"
+            "return l && ['x1', 'y1', 'x2', 'y2'].map(a => Number(l.getAttribute(a)));")
+
+    def set_shadow(self, element_id, value, event):
+        self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+            "e.dispatchEvent(new Event(arguments[2]));", element_id, value, event)
+
+    def test_the_slider_moves_the_shadow_where_at_puts_it_and_play_runs_the_day(self):
+        self.type_into("nodus-height", "25")
+        self.set_shadow("shadow-date", "2026-06-21", "change")
+        self.wait_for(lambda: self.live_shadow(), "the shadow over the preview")
+        for minute, clock in [(900, "15:00"), (610, "10:10")]:
+            self.set_shadow("shadow-slider", str(minute), "input")
+            self.assertEqual(self.find("shadow-time").get_attribute("value"), clock)
+            self.assertIn(("at", f"2026-06-21T{clock}"), self.link_pairs("json"))
+            drawn = self.live_shadow()
+            with urllib.request.urlopen(self.find("download-json").get_attribute("href")) as answer:
+                shadow = json.load(answer)["shadow"]
+            self.assertTrue(shadow["lit"])
+            expected = shadow["style"]["from"] + shadow["style"]["to"]
+            self.assertTrue(all(abs(a - b) < 0.001 for a, b in zip(drawn, expected)),
+                            f"{clock}: drawn {drawn}, --at puts it at {expected}")
+            dot = self.driver.execute_script(
+                "const c = document.querySelector('#preview #live-shadow circle');"
+                "return c && [Number(c.getAttribute('cx')), Number(c.getAttribute('cy'))];")
+            self.assertTrue(dot and all(abs(a - b) < 0.001 for a, b in zip(dot, shadow["nodus"])))
+            self.assertIn(f"{shadow['altitude']:.1f}\u00b0 high", self.find("shadow-sun").text)
+        # Played, the shadow runs to sunset in about ten seconds and stops there.
+        self.driver.execute_script("document.getElementById('shadow-play').click()")
+        self.wait_for(lambda: self.find("shadow-play").text == "Play the day", "the day's end")
+        self.assertIn("0.", self.find("shadow-sun").text.split("Sun ")[1][:3])
+        late = int(self.find("shadow-slider").get_attribute("value"))
+        self.assertTrue(20 * 60 <= late <= 20 * 60 + 30, late)
+
     def test_a_wall_is_drawn_with_its_substyle_and_its_plane_in_the_links(self):
         self.assertFalse(self.find("facing").is_displayed())
         self.choose("plane", "vertical")

@@ -119,7 +119,8 @@ function show_command(pieces) {
   }
 }
 
-function update_links(pairs) {
+function update_links(plate_pairs) {
+  const pairs = shadow_pairs(plate_pairs);  // with the shadow's instant, when one is set
   const query = query_of(pairs);
   for (const format of formats)
     document.getElementById('download-' + format).href =
@@ -217,6 +218,7 @@ async function redraw() {
     show_unused_notes();
     if (answer.ok) {
       show_plate(text);
+      shadow_plate_drawn(pairs);
       const warnings = answer.headers.get('X-Plate-Warning');
       status_line.textContent = 'Up to date.' + (warnings ? ' Note: ' + utf8_text(warnings) : '');
       preview.classList.remove('stale');
