@@ -13,9 +13,11 @@ expected_files() {
     echo bin/umbrastellacorn
     echo bin/umbrastellacorn-plate
     echo share/doc/umbrastellacorn/README.md
+    echo share/doc/umbrastellacorn/changelog.gz
     echo share/doc/umbrastellacorn/copyright
-    echo share/man/man1/umbrastellacorn.1
-    echo share/man/man1/umbrastellacorn-plate.1
+    echo share/lintian/overrides/umbrastellacorn
+    echo share/man/man1/umbrastellacorn.1.gz
+    echo share/man/man1/umbrastellacorn-plate.1.gz
   } | LC_ALL=C sort
 }
 
