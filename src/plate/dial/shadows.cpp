@@ -53,15 +53,27 @@ double altitude_sine(double latitude_deg, double hour_angle_deg, double declinat
 
 }  // namespace
 
+namespace {
+
+// A point or direction of the face along the rectangle's own axes.
+face_point along_axes(const dial_outline& outline, face_point p) {
+  return {p.right_mm * outline.axis_right.right_mm + p.up_mm * outline.axis_right.up_mm,
+          p.right_mm * outline.axis_up.right_mm + p.up_mm * outline.axis_up.up_mm};
+}
+
+}  // namespace
+
 bool outline_contains(const dial_outline& outline, face_point p) {
   if (outline.kind == OUTLINE_CIRCLE)
     return std::hypot(p.right_mm - outline.centre.right_mm, p.up_mm - outline.centre.up_mm) <=
            outline.radius_mm;
+  p = along_axes(outline, p);
   return p.right_mm >= outline.right_min_mm && p.right_mm <= outline.right_max_mm &&
          p.up_mm >= outline.up_min_mm && p.up_mm <= outline.up_max_mm;
 }
 
 double outline_reach_mm(const dial_outline& outline, face_point p, face_point u, double inset_mm) {
+  if (outline.kind != OUTLINE_CIRCLE) p = along_axes(outline, p), u = along_axes(outline, u);
   if (outline.kind == OUTLINE_CIRCLE) {
     double r = outline.radius_mm - inset_mm;
     double dx = p.right_mm - outline.centre.right_mm, dy = p.up_mm - outline.centre.up_mm;

@@ -18,9 +18,13 @@ enum outline_kind { OUTLINE_RECTANGLE, OUTLINE_CIRCLE };
 
 struct dial_outline {
   outline_kind kind;
-  double right_min_mm, right_max_mm, up_min_mm, up_max_mm;  // OUTLINE_RECTANGLE
-  face_point centre;                                        // OUTLINE_CIRCLE
-  double radius_mm;                                         // OUTLINE_CIRCLE
+  // OUTLINE_RECTANGLE: its bounds along its own axes (below).
+  double right_min_mm, right_max_mm, up_min_mm, up_max_mm;
+  face_point centre;  // OUTLINE_CIRCLE
+  double radius_mm;   // OUTLINE_CIRCLE
+  // OUTLINE_RECTANGLE: its axes, unit directions on the face: the face's right and up,
+  // unless the face is drawn turned on the sheet.
+  face_point axis_right{1, 0}, axis_up{0, 1};
 };
 
 bool outline_contains(const dial_outline& outline, face_point p);

@@ -73,11 +73,14 @@ void number_line(const face_layout& l, int minutes, hour_line& line) {
 
 }  // namespace
 
-point sheet_direction(face_point d) { return {d.right_mm, -d.up_mm}; }
+point sheet_direction(const face_layout& l, face_point d) {
+  return {d.right_mm * l.face_right.x + d.up_mm * l.face_up.x,
+          d.right_mm * l.face_right.y + d.up_mm * l.face_up.y};
+}
 
 // To the right of the substyle, on the sheet.
 point across_substyle(const face_layout& l) {
-  point s = sheet_direction(l.style.substyle);
+  point s = sheet_direction(l, l.style.substyle);
   return {-s.y, s.x};
 }
 
@@ -101,13 +104,13 @@ bool clip_to_dial(const face_layout& l, point p, point u, bool ray, double& t0, 
 // a line along the substyle goes with the hours after the substyle's.
 double side_of(const face_layout& l, const hour_line_shape& shape, double hour_angle_deg) {
   point q = across_substyle(l);
-  double along = l.style.parallel ? dot2(sheet_direction(shape.through), q)
-                                  : dot2(sheet_direction(shape.direction), q);
+  double along = l.style.parallel ? dot2(sheet_direction(l, shape.through), q)
+                                  : dot2(sheet_direction(l, shape.direction), q);
   if (std::fabs(along) > 1e-9) return along > 0 ? 1 : -1;
   hour_line_shape later = hour_line_on_face(l.frame, l.style, l.anchor, l.o.latitude_deg,
                                             l.style.substyle_hour_angle_deg + 15, 0);
-  double later_along = l.style.parallel ? dot2(sheet_direction(later.through), q)
-                                        : dot2(sheet_direction(later.direction), q);
+  double later_along = l.style.parallel ? dot2(sheet_direction(l, later.through), q)
+                                        : dot2(sheet_direction(l, later.direction), q);
   double afternoon = later_along >= 0 ? 1 : -1;
   return hour_angle_deg >= l.style.substyle_hour_angle_deg ? afternoon : -afternoon;
 }
@@ -115,7 +118,7 @@ double side_of(const face_layout& l, const hour_line_shape& shape, double hour_a
 // A line of the face clipped to the dial; false when it misses it.
 bool segment_of(const face_layout& l, const hour_line_shape& shape, point offset, point& from,
                 point& to) {
-  point p = to_sheet(l, shape.through), u = sheet_direction(shape.direction);
+  point p = to_sheet(l, shape.through), u = sheet_direction(l, shape.direction);
   p = {p.x + offset.x, p.y + offset.y};
   double t0 = 0, t1 = 0;
   if (!clip_to_dial(l, p, u, shape.ray, t0, t1)) return false;
@@ -153,7 +156,7 @@ void find_lines(face_layout& l) {
 // the height that brings the lines four hours either side of its substyle onto the plate;
 // a low style's root then lies beyond the plate.
 void place_origin(face_layout& l) {
-  point s = sheet_direction(l.style.substyle);
+  point s = sheet_direction(l, l.style.substyle);
   l.anchor = {{0, 0}, 0};
   // A rod square to the face goes through the plate's centre, so that one hole serves
   // both faces of an equatorial plate.
@@ -175,7 +178,7 @@ void place_origin(face_layout& l) {
   double back = 0;  // how far the lines point back, against the substyle
   for (const hour_line& line : l.data->lines) {
     hour_line_shape shape = shape_of(l, line.hour_angle_deg, line.lit_declination_deg);
-    back = std::max(back, -dot2(sheet_direction(shape.direction), s));
+    back = std::max(back, -dot2(sheet_direction(l, shape.direction), s));
   }
   double reach = l.o.size_mm / 2 - l.band_mm - behind_foot_share * l.o.size_mm;
   l.foot = along(l.centre, s, -std::max(0.0, reach) * (1 - std::min(1.0, back)));
@@ -204,7 +207,7 @@ void end_lines(face_layout& l) {
                    segment_of(l, shape_of(l, 0, noon_declination), {0, 0}, d.meridian_from,
                               d.meridian_to);
   // The substyle where it is not the noon line: the gnomon stands on it.
-  point s = sheet_direction(l.style.substyle);
+  point s = sheet_direction(l, l.style.substyle);
   if (s.x == 0 && s.y == 0) return;
   point noon = d.has_meridian ? point{d.meridian_to.x - d.meridian_from.x,
                                       d.meridian_to.y - d.meridian_from.y}
@@ -230,7 +233,7 @@ void size_gnomon(face_layout& l) {
   d.style_angle_deg = l.style.style_height_deg;
   d.gnomon_shortened = false;
   d.gnomon_near_height_mm = 0;
-  point s = sheet_direction(l.style.substyle);
+  point s = sheet_direction(l, l.style.substyle);
   if (s.x == 0 && s.y == 0) {
     d.gnomon_base_mm = 0;
     d.gnomon_height_mm = std::max(1.5 * d.nodus_height_mm, 0.25 * l.o.size_mm);
@@ -337,7 +340,7 @@ void draw_hour_lines(face_layout& l) {
 void draw_meridian(face_layout& l) {
   const plate_data& d = *l.data;
   double half = l.o.gnomon_thickness_mm / 2;
-  point q = across_substyle(l), s = sheet_direction(l.style.substyle);
+  point q = across_substyle(l), s = sheet_direction(l, l.style.substyle);
   bool strip_on_noon = half > 0 && !d.has_substyle;
   if (d.has_meridian)
     for (double side : strip_on_noon ? std::vector<double>{-1, 1} : std::vector<double>{0}) {

@@ -30,6 +30,9 @@ struct face_layout {
   point centre{};
   double band_mm{};   // the band of numbers along the edge; the dial lies inside it
   point foot{};       // the face's origin: the gnomon's foot (root) on the sheet
+  // The face's right and up on the sheet (y down): the sheet's own axes, unless the face
+  // is drawn turned (a solid's face on its net).
+  point face_right{1, 0}, face_up{0, -1};
   double support_height_mm{};  // beyond: the style's height over the dial's centre
   double label_mm{};  // the hour numbers' font size
   double note_mm{};   // the notes' font size
@@ -85,7 +88,7 @@ std::string utc_text(double hours);
 // ---- the face's lines (dial_face.cpp) ---------------------------------------------------
 
 // A direction of the face on the sheet (y down).
-point sheet_direction(face_point d);
+point sheet_direction(const face_layout& l, face_point d);
 // To the right of the substyle, on the sheet.
 point across_substyle(const face_layout& l);
 // The part [t0, t1] of p + t u (t >= 0 for a ray) within the dial, inside the band.

@@ -419,10 +419,14 @@ void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, doub
 }  // namespace
 
 point to_sheet(const face_layout& l, face_point p) {
-  return {l.foot.x + p.right_mm, l.foot.y - p.up_mm};
+  point d = sheet_direction(l, p);
+  return {l.foot.x + d.x, l.foot.y + d.y};
 }
 
-face_point to_face(const face_layout& l, point p) { return {p.x - l.foot.x, l.foot.y - p.y}; }
+face_point to_face(const face_layout& l, point p) {
+  point d{p.x - l.foot.x, p.y - l.foot.y};
+  return {d.x * l.face_right.x + d.y * l.face_right.y, d.x * l.face_up.x + d.y * l.face_up.y};
+}
 
 plate_scene make_plate(const plate_options& options) {
   return make_plate(options, make_year_almanac(options.year));

@@ -91,8 +91,15 @@ dial_outline outline_on_face(const face_layout& l) {
     outline.radius_mm = l.o.size_mm / 2 - b;
     return outline;
   }
+  // The sheet's axes on the face (x to the right, y up the sheet): the rectangle's own.
+  outline.axis_right = {l.face_right.x, l.face_up.x};
+  outline.axis_up = {-l.face_right.y, -l.face_up.y};
   face_point low = to_face(l, {l.plate.x0 + b, l.plate.y1 - b});
   face_point high = to_face(l, {l.plate.x1 - b, l.plate.y0 + b});
+  low = {low.right_mm * outline.axis_right.right_mm + low.up_mm * outline.axis_right.up_mm,
+         low.right_mm * outline.axis_up.right_mm + low.up_mm * outline.axis_up.up_mm};
+  high = {high.right_mm * outline.axis_right.right_mm + high.up_mm * outline.axis_right.up_mm,
+          high.right_mm * outline.axis_up.right_mm + high.up_mm * outline.axis_up.up_mm};
   outline.kind = OUTLINE_RECTANGLE;
   outline.right_min_mm = low.right_mm, outline.up_min_mm = low.up_mm;
   outline.right_max_mm = high.right_mm, outline.up_max_mm = high.up_mm;
