@@ -8,8 +8,16 @@
 
 namespace plate {
 
-// The dial's plane by its name: reclining is any other face tilted between 0 and 90.
-enum plate_plane { PLANE_HORIZONTAL, PLANE_VERTICAL, PLANE_POLAR, PLANE_EQUATORIAL, PLANE_RECLINING };
+// The dial's plane by its name: reclining is any other face tilted between 0 and 90,
+// inclining one tilted past the vertical, facing down (a solid's lower faces).
+enum plate_plane {
+  PLANE_HORIZONTAL,
+  PLANE_VERTICAL,
+  PLANE_POLAR,
+  PLANE_EQUATORIAL,
+  PLANE_RECLINING,
+  PLANE_INCLINING
+};
 
 const char* plane_name(plate_plane plane);
 
@@ -36,8 +44,10 @@ struct dial_plane {
 };
 
 // make_dial_plane
-//   Given:  tilt_deg 0..90, facing_deg, latitude_deg (|latitude| > 0).
+//   Given:  tilt_deg 0..180, facing_deg, latitude_deg (|latitude| > 0); one_face: only the
+//           face that looks out (a solid's face), even where the plane is equatorial.
 //   Returns the plane with its faces, styles, name, figures and whether it is ever lit.
-dial_plane make_dial_plane(double tilt_deg, double facing_deg, double latitude_deg);
+dial_plane make_dial_plane(double tilt_deg, double facing_deg, double latitude_deg,
+                           bool one_face = false);
 
 }  // namespace plate
