@@ -16,6 +16,9 @@ expected_files() {
     echo share/doc/umbrastellacorn/changelog.gz
     echo share/doc/umbrastellacorn/copyright
     echo share/lintian/overrides/umbrastellacorn
+    for language in de es fr it; do
+      echo share/locale/$language/LC_MESSAGES/umbrastellacorn-plate.mo
+    done
     echo share/man/man1/umbrastellacorn.1.gz
     echo share/man/man1/umbrastellacorn-plate.1.gz
   } | LC_ALL=C sort

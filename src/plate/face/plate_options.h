@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plate/dial/dial_plane.h"
+#include "plate/face/words.h"
 #include "plate/dial/sun_lines.h"
 #include "plate/sky/almanac.h"
 #include "plate/sky/zones.h"
@@ -74,6 +75,7 @@ struct plate_options {
   // Every day's equation of time in the plate's data: the graph needs it, and the program
   // asks for it when it writes the data out.
   bool daily_equation_of_time = false;
+  plate_language language = LANGUAGE_EN;  // of the plate's words
   plate_instant at;  // the shadow's instant (--at); not given: no shadow
   // The shadow at every minute of --at's day besides (the program asks it for the
   // designer, whose slider and play show it without drawing the plate again).

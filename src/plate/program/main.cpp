@@ -149,6 +149,16 @@ std::string flag_given_a_value(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
+// The language of the person's environment, in the order gettext reads it: LANGUAGE (a
+// list), LC_ALL, LC_MESSAGES, LANG; English when none names one of the plate's.
+plate::plate_language environment_language() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return plate::preferred_language(value);
+  }
+  return plate::LANGUAGE_EN;
+}
+
 // The designer's address from --host and --port (a whole number, as CLI11 has checked).
 plate::serve_options serve_options_of(const std::vector<option_slot>& slots) {
   plate::serve_options options;
@@ -193,7 +203,8 @@ int main(int argc, char** argv) {
   }
   if (given(slots, "serve")) return plate::serve_designer(serve_options_of(slots));
   if (given(slots, "list-places")) return list_places(slots);
-  plate::options_result read = plate::read_plate_options(plate_texts(slots), std::time(nullptr));
+  plate::options_result read =
+      plate::read_plate_options(plate_texts(slots), std::time(nullptr), environment_language());
   if (!read.error.empty()) {
     report("", read.error);
     return 2;

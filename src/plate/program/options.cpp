@@ -381,6 +381,16 @@ std::string read_sizes(const reading& r, plate_options& o, output_options& out) 
   return error;
 }
 
+// --lang: the language of the plate's words, else the one the caller found.
+std::string read_language(const reading& r, plate_options& o, output_options&) {
+  o.language = r.language;
+  if (!given(r, "lang")) return "";
+  const std::string& text = text_of(r, "lang");
+  for (plate_language language : plate_languages)
+    if (text == language_code(language)) return o.language = language, "";
+  return "--lang: " + quoted(text) + " is not one of the plate's languages: en, fr, de, it, es";
+}
+
 // The year of the equation of time and the dates: --year, else --at's, else this year.
 std::string read_year(const reading& r, plate_options& o, output_options&) {
   instant_text when;
@@ -533,13 +543,15 @@ std::string decode_query_text(std::string_view text) {
   return decoded;
 }
 
-// The steps in the order their facts depend on one another: the output's format before
+// The steps in the order their facts depend on one another: the language first (every
+// refusal after it is in that language), the output's format before
 // the sizes (a PNG's pixels), the place before the site, the year before the zone (its
 // offset and summer time are the year's), the site and zone before the plane, the plane
 // before the nodus.
 constexpr option_reader reading_order[] = {
-    read_output, read_place, read_site,  read_year,    read_time, warn_far_from_meridian,
-    read_at,     read_plane, read_drawing, read_sizes, read_sun_lines, read_nodus};
+    read_language, read_output,  read_place, read_site,      read_year, read_time,
+    warn_far_from_meridian,      read_at,    read_plane,     read_drawing,
+    read_sizes,    read_sun_lines, read_nodus};
 
 std::vector<option_spec> make_option_table() {
   return {
@@ -629,6 +641,10 @@ std::vector<option_spec> make_option_table() {
        "the shadow at this instant, in the site's legal time: 2026-06-21T15:00, "
        "2026-06-21T15:00:30, with +02:00 or Z for another clock, or now",
        SCOPE_PLATE, read_at},
+      {"lang", "", OPTION_VALUE, "CODE",
+       "the language of the plate's words: en, fr, de, it or es (default: the environment's, "
+       "from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)",
+       SCOPE_PLATE, read_language},
       {"tz", "", OPTION_VALUE, "TEXT",
        "legal time by a time zone's name: Europe/London (its meridian and that year's summer "
        "time)",
@@ -696,9 +712,11 @@ std::vector<option_text> read_query_texts(std::string_view query) {
   return texts;
 }
 
-options_result read_plate_options(const std::vector<option_text>& texts, std::int64_t now_unix_s) {
+options_result read_plate_options(const std::vector<option_text>& texts, std::int64_t now_unix_s,
+                                  plate_language default_language) {
   reading r;
   r.now_unix_s = now_unix_s;
+  r.language = default_language;
   options_result result;
   for (const auto& [name, text] : texts) {
     const option_spec* spec = find_option(name);

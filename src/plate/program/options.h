@@ -47,6 +47,7 @@ struct options_result {
 struct reading {
   std::map<std::string, std::string> texts;
   std::int64_t now_unix_s = 0;
+  plate_language language = LANGUAGE_EN;  // without --lang: the environment's, or a browser's
 };
 
 // A step of the reading: reads its options into the plate's or the output's, and returns
@@ -87,8 +88,10 @@ const option_spec* find_option(std::string_view name);
 // but when given its extension sets the format. Later texts of the same name win.
 // now_unix_s: the instant of reading, for the year (this year unless --year or --at says
 // otherwise) and --at now; 0: none (the year 2026).
+// default_language: the plate's words without --lang (the environment's, or a browser's).
 options_result read_plate_options(const std::vector<option_text>& texts,
-                                  std::int64_t now_unix_s = 0);
+                                  std::int64_t now_unix_s = 0,
+                                  plate_language default_language = LANGUAGE_EN);
 
 // The texts of a URL's query ("latitude=51.5&longitude=0.12W&dst="), in order: pairs
 // separated by '&', the name up to the first '=', each %XX-decoded with '+' as a space (as

@@ -1,0 +1,22 @@
+# Writes the texts of the designer page marked {{like this}} (in its HTML and scripts) as a
+# gettext template: cmake -DOUT=page.pot -DFILES=a;b -P extract_page.cmake. The server
+# puts each text's translation in its place when it serves the page.
+set(entries "")
+set(seen "")
+foreach(path IN LISTS FILES)
+  file(READ "${path}" content)
+  string(REGEX MATCHALL "{{[^}]+}}" marks "${content}")
+  get_filename_component(name "${path}" NAME)
+  foreach(mark IN LISTS marks)
+    string(REGEX REPLACE "^{{(.*)}}$" "\\1" text "${mark}")
+    list(FIND seen "${text}" known)
+    if(known GREATER -1)
+      continue()
+    endif()
+    list(APPEND seen "${text}")
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(APPEND entries "#: ${name}\nmsgid \"${text}\"\nmsgstr \"\"\n\n")
+  endforeach()
+endforeach()
+file(WRITE "${OUT}" "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n${entries}")

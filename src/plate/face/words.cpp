@@ -1,0 +1,121 @@
+#include "plate/face/words.h"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+// GNU gettext's count of catalog changes: a program that changes LANGUAGE raises it, as
+// the gettext manual says, so that cached lookups are not reused.
+extern "C" int _nl_msg_cat_cntr;
+
+namespace plate {
+
+namespace {
+
+constexpr const char* text_domain = "umbrastellacorn-plate";
+
+struct language_info {
+  const char* code;
+  const char* name;
+  bool decimal_comma;
+};
+
+constexpr language_info languages[] = {{"en", "English", false},
+                                       {"fr", "Fran\u00e7ais", true},
+                                       {"de", "Deutsch", true},
+                                       {"it", "Italiano", true},
+                                       {"es", "Espa\u00f1ol", true}};
+
+// gettext looks a text up in the language that LANGUAGE names, one for the whole process:
+// a plate in another language waits until no plate is being written in this one.
+std::shared_mutex language_guard;
+plate_language language_in_force = LANGUAGE_EN;
+std::once_flag catalogs_bound;
+
+bool has_catalogs(const std::string& folder) {
+  std::string file = folder + "/fr/LC_MESSAGES/" + text_domain + ".mo";
+  return access(file.c_str(), R_OK) == 0;
+}
+
+// Beside an installed program (PREFIX/bin and PREFIX/share/locale), else the build's own.
+std::string catalog_folder() {
+  std::vector<char> path(4096);
+  ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length > 0) {
+    std::string program(path.data(), static_cast<std::size_t>(length));
+    std::string installed = program.substr(0, program.rfind('/')) + "/../share/locale";
+    if (has_catalogs(installed)) return installed;
+  }
+  return PLATE_BUILD_LOCALEDIR;
+}
+
+void bind_catalogs() {
+  // C.UTF-8 is built into the C library: under it gettext follows LANGUAGE, whatever
+  // locales the machine has generated.
+  std::setlocale(LC_MESSAGES, "C.UTF-8");
+  bindtextdomain(text_domain, catalog_folder().c_str());
+  bind_textdomain_codeset(text_domain, "UTF-8");
+}
+
+}  // namespace
+
+const char* language_code(plate_language language) { return languages[language].code; }
+
+const char* language_name(plate_language language) { return languages[language].name; }
+
+bool language_of(std::string_view code, plate_language& language) {
+  std::string lower;
+  for (char c : code.substr(0, 2)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool whole = code.size() == 2 || (code.size() > 2 && (code[2] == '_' || code[2] == '-' ||
+                                                        code[2] == '.' || code[2] == '@'));
+  for (plate_language l : plate_languages)
+    if (whole && lower == languages[l].code) return language = l, true;
+  return false;
+}
+
+plate_language preferred_language(std::string_view preferences) {
+  plate_language best = LANGUAGE_EN;
+  double best_weight = -1;
+  while (!preferences.empty()) {
+    std::size_t end = std::min(preferences.find_first_of(",:"), preferences.size());
+    std::string_view item = preferences.substr(0, end);
+    preferences.remove_prefix(std::min(end + 1, preferences.size()));
+    std::size_t q = item.find(";q=");
+    double weight = q == std::string_view::npos ? 1 : std::atof(std::string(item.substr(q + 3)).c_str());
+    std::string_view tag = item.substr(0, std::min(item.find(';'), item.size()));
+    while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+    while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
+    plate_language language{};
+    if (weight > best_weight && language_of(tag, language)) best = language, best_weight = weight;
+  }
+  return best;
+}
+
+const char* tr(plate_language language, const char* text) {
+  if (language == LANGUAGE_EN) return text;
+  std::call_once(catalogs_bound, bind_catalogs);
+  for (;;) {
+    {
+      std::shared_lock reading(language_guard);
+      if (language_in_force == language) return dgettext(text_domain, text);
+    }
+    std::unique_lock switching(language_guard);
+    setenv("LANGUAGE", language_code(language), 1);
+    ++_nl_msg_cat_cntr;  // gettext's own cache of lookups knows LANGUAGE changed
+    language_in_force = language;
+  }
+}
+
+std::string decimal(plate_language language, std::string number_text) {
+  if (languages[language].decimal_comma) std::replace(number_text.begin(), number_text.end(), '.', ',');
+  return number_text;
+}
+
+}  // namespace plate

@@ -1,0 +1,45 @@
+// The plate's words in the maker's language: GNU gettext's catalogs of the texts the
+// plate writes (its notes, labels, tables, templates, warnings and messages), and numbers
+// written with that language's decimal separator.
+//
+// A text is marked for the catalogs by writing it as tr(language, "text"); the build
+// extracts the marked texts (xgettext --keyword=tr:2), checks that every language's
+// catalog translates all of them, and compiles the catalogs. Hour numbers, the JSON's keys
+// and values, layer ids and option names are never translated.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plate {
+
+enum plate_language { LANGUAGE_EN, LANGUAGE_FR, LANGUAGE_DE, LANGUAGE_IT, LANGUAGE_ES };
+
+inline constexpr plate_language plate_languages[] = {LANGUAGE_EN, LANGUAGE_FR, LANGUAGE_DE,
+                                                     LANGUAGE_IT, LANGUAGE_ES};
+
+// "en", "fr", "de", "it", "es".
+const char* language_code(plate_language language);
+// The language's own name: "English", "Français", ...
+const char* language_name(plate_language language);
+
+// The language of a code ("fr"), or of a locale's name ("fr_FR.UTF-8", "de-CH", "es"):
+// false when it is none of the plate's.
+bool language_of(std::string_view code, plate_language& language);
+
+// The first of the plate's languages in a list of language preferences, as the
+// environment gives them (LANGUAGE's "fr:de", a locale name) or a browser does
+// (Accept-Language: "fr-CH, fr;q=0.9, en;q=0.8", the highest q first); English when
+// none is.
+plate_language preferred_language(std::string_view preferences);
+
+// tr: the text in that language, from the catalog; the text itself in English or where
+// the catalog lacks it. The result stays valid for the life of the program. Safe from
+// several threads.
+const char* tr(plate_language language, const char* text);
+
+// A number's text with the language's decimal separator: "51.50" stays in English, is
+// "51,50" in French, German, Italian and Spanish.
+std::string decimal(plate_language language, std::string number_text);
+
+}  // namespace plate
