@@ -113,6 +113,37 @@ const char* tr(plate_language language, const char* text) {
   }
 }
 
+std::string say(plate_language language, const char* pattern,
+                std::initializer_list<std::string> args) {
+  std::string_view text = tr(language, pattern);
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    std::size_t which = next, end = i + 1;
+    if (std::isdigit(static_cast<unsigned char>(text[end]))) {
+      std::size_t number = 0;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        number = 10 * number + static_cast<std::size_t>(text[end++] - '0');
+      if (end < text.size() && text[end] == '$') which = number - 1, ++end;
+      else end = i + 1;  // not a position: read the digits as text
+    }
+    if (text[end] == '%') {
+      out += '%';
+    } else if (text[end] == 's' && which < args.size()) {
+      out += *(args.begin() + which);
+      next = which + 1;
+    } else {
+      out.append(text.substr(i, end - i + 1));
+    }
+    i = end;
+  }
+  return out;
+}
+
 std::string decimal(plate_language language, std::string number_text) {
   if (languages[language].decimal_comma) std::replace(number_text.begin(), number_text.end(), '.', ',');
   return number_text;

@@ -2,12 +2,14 @@
 // plate writes (its notes, labels, tables, templates, warnings and messages), and numbers
 // written with that language's decimal separator.
 //
-// A text is marked for the catalogs by writing it as tr(language, "text"); the build
-// extracts the marked texts (xgettext --keyword=tr:2), checks that every language's
+// A text is marked for the catalogs by writing it as tr(language, "text") or, with values
+// to put in it, say(language, "pattern %s", {value}); the build extracts the marked texts
+// (xgettext --keyword=tr:2 --keyword=say:2), checks that every language's
 // catalog translates all of them, and compiles the catalogs. Hour numbers, the JSON's keys
 // and values, layer ids and option names are never translated.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,12 @@ plate_language preferred_language(std::string_view preferences);
 // the catalog lacks it. The result stays valid for the life of the program. Safe from
 // several threads.
 const char* tr(plate_language language, const char* text);
+
+// say: the pattern's translation with each %s replaced by the next of args, or %1$s,
+// %2$s... by that one (a translation may put them in another order); %% is a percent sign.
+// Numbers among args are written with decimal() first.
+std::string say(plate_language language, const char* pattern,
+                std::initializer_list<std::string> args = {});
 
 // A number's text with the language's decimal separator: "51.50" stays in English, is
 // "51,50" in French, German, Italian and Spanish.

@@ -1,0 +1,40 @@
+// The plate's words: which language a person's environment or browser asks for, values
+// put into a translated pattern (in the translation's own order), and numbers with the
+// language's decimal separator.
+#include <gtest/gtest.h>
+
+#include "plate/face/words.h"
+
+using namespace plate;
+
+namespace {
+
+TEST(Words, LanguageOfTheEnvironmentOrTheBrowser) {
+  struct {
+    const char* preferences;
+    plate_language language;
+  } cases[] = {
+      {"fr_FR.UTF-8", LANGUAGE_FR},
+      {"de_CH.utf8@euro", LANGUAGE_DE},
+      {"pt:es:fr", LANGUAGE_ES},  // LANGUAGE's list: the first the plate has
+      {"C.UTF-8", LANGUAGE_EN},
+      {"", LANGUAGE_EN},
+      {"fr-CH, fr;q=0.9, en;q=0.8, de;q=0.7, *;q=0.5", LANGUAGE_FR},
+      {"en-GB;q=0.8,en;q=0.7,it;q=0.95", LANGUAGE_IT},  // Accept-Language: the highest q
+      {"pt-BR, es;q=0.4, de;q=0.6", LANGUAGE_DE},
+      {"frisian, french", LANGUAGE_EN},  // not codes
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(preferred_language(c.preferences), c.language) << c.preferences;
+}
+
+TEST(Words, ValuesGoIntoThePatternInItsOwnOrder) {
+  EXPECT_EQ(say(LANGUAGE_EN, "%s is beyond %s degrees", {"95", "90"}), "95 is beyond 90 degrees");
+  EXPECT_EQ(say(LANGUAGE_EN, "%2$s before %1$s, 100%%", {"one", "two"}), "two before one, 100%");
+  EXPECT_EQ(say(LANGUAGE_EN, "a lone %s and %s", {"value"}), "a lone value and %s");
+  EXPECT_EQ(decimal(LANGUAGE_EN, "51.50"), "51.50");
+  for (plate_language l : {LANGUAGE_FR, LANGUAGE_DE, LANGUAGE_IT, LANGUAGE_ES})
+    EXPECT_EQ(decimal(l, "-0.12"), "-0,12") << language_code(l);
+}
+
+}  // namespace
