@@ -206,8 +206,8 @@ void draw_hour_numbers(face_layout& l, const plan_frame& f) {
       std::vector<shape> tries;
       text_extent e = text_extent_of(text);
       point t{-u.y, u.x};
-      for (double slide : {0.0, 0.6, -0.6, 1.2, -1.2})
-        for (double gap : {1.8, 3.0, 4.5, 6.5}) {
+      for (double slide : {0.0, 0.6, -0.6, 1.2, -1.2, 2.0, -2.0, 3.0, -3.0})
+        for (double gap : {1.8, 3.0, 4.5, 6.5, 9.0}) {
           double reach = gap + 0.5 * std::fabs(u.x) * e.advance * size + 0.5 * std::fabs(u.y) * 0.73 * size;
           point c = along(along(p, u, side * reach), t, slide * size);
           tries.push_back(text_shape(text, {c.x, c.y + 0.36 * size}, size, ALIGN_CENTER));
@@ -244,6 +244,15 @@ std::vector<double> spread(const std::vector<double>& wanted, double gap) {
   return placed;
 }
 
+// Whether a leader keeps clear of every text placed so far.
+bool leader_is_clear(const face_layout& l, const shape& leader) {
+  for (const sheet_box& b : l.index.boxes) {
+    sheet_box k{b.x0 - text_pad_mm, b.y0 - text_pad_mm, b.x1 + text_pad_mm, b.y1 + text_pad_mm};
+    if (segment_meets_box(leader.points[0], leader.points[1], k)) return false;
+  }
+  return true;
+}
+
 std::string date_label(const analemmatic_date& d) {
   for (const season_point& s : seasons)
     if (d.name == s.name) return day_month_text(d.date) + " " + s.label;
@@ -275,16 +284,16 @@ void draw_date_scale(face_layout& l, const plan_frame& f) {
       // Out from the scale as far as it takes to find room.
       bool done = false;
       for (double lift : {0.0, -1.6, 1.6, -3.2, 3.2})
-      for (double out : {6.0, 10.0, 15.0, 21.0, 28.0}) {
-        if (done) break;
-        point label{tick.x + side * out, placed[i] + lift};
-        shape text = text_shape(date_label(*half[i]), {label.x, label.y + 0.36 * date_text_mm},
-                                date_text_mm, side < 0 ? ALIGN_RIGHT : ALIGN_LEFT);
-        if (!place_if_free(l, "labels", text)) continue;
-        shape leader = line_shape({tick.x + side * 1.8, tick.y}, {label.x - side * 0.6, label.y}, 0.12);
-        draw(l, "date-lines", coloured(leader, grey(0.4)));
-        done = true;
-      }
+        for (double out : {6.0, 10.0, 15.0, 21.0, 28.0}) {
+          if (done) break;
+          point label{tick.x + side * out, placed[i] + lift};
+          shape text = text_shape(date_label(*half[i]), {label.x, label.y + 0.36 * date_text_mm},
+                                  date_text_mm, side < 0 ? ALIGN_RIGHT : ALIGN_LEFT);
+          shape leader = line_shape({tick.x + side * 1.8, tick.y}, {label.x - side * 0.6, label.y}, 0.12);
+          if (!leader_is_clear(l, leader) || !place_if_free(l, "labels", text)) continue;
+          draw(l, "date-lines", coloured(leader, grey(0.4)));
+          done = true;
+        }
     }
   }
 }

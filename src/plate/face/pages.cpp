@@ -17,6 +17,8 @@ namespace {
 // there, the crosses on both meeting.
 constexpr double tile_overlap_mm = 10;
 constexpr double cross_arm_mm = 3;
+// A text is whole on a tile with this much to spare around its ink.
+constexpr double text_clearance_mm = 1.5;
 constexpr double page_mark_text_mm = 3.2;
 const ink grid_ink{0.1, 0.35, 0.8};
 
@@ -153,6 +155,39 @@ struct tile_grid {
   double height() const { return rows * (window_h - tile_overlap_mm) + tile_overlap_mm; }
 };
 
+// How many texts of the sheet lie whole on no tile, the grid's first tile starting at
+// start and each window_mm long, across (or down the sheet).
+int texts_cut(const plate_scene& s, double start, double window_mm, int count, bool down) {
+  int cut = 0;
+  double step = window_mm - tile_overlap_mm;
+  for (const layer& l : s.layers)
+    for (const shape& sh : l.shapes) {
+      if (sh.kind != SHAPE_TEXT) continue;
+      // With room to spare: a font's box is wider than its ink.
+      double lo = (down ? sh.box.y0 : sh.box.x0) - text_clearance_mm;
+      double hi = (down ? sh.box.y1 : sh.box.x1) + text_clearance_mm;
+      int first = std::clamp(static_cast<int>(std::floor((hi - window_mm - start) / step)) + 1, 0, count - 1);
+      double tile = start + first * step;
+      if (!(lo >= tile && hi <= tile + window_mm)) ++cut;
+    }
+  return cut;
+}
+
+// Where the grid starts over the ink beginning at ink_start, with slack_mm to spare: where
+// the fewest texts are cut between tiles, the most even margins among those.
+double grid_start(const plate_scene& s, double ink_start, double slack_mm, double window_mm, int count,
+                  bool down) {
+  double centred = ink_start - slack_mm / 2, best = centred;
+  if (count == 1) return best;
+  int fewest = texts_cut(s, best, window_mm, count, down);
+  for (double shift = 0.5; shift <= slack_mm / 2 && fewest > 0; shift += 0.5)
+    for (double start : {centred + shift, centred - shift}) {
+      int cut = texts_cut(s, start, window_mm, count, down);
+      if (cut < fewest) fewest = cut, best = start;
+    }
+  return best;
+}
+
 // The grid over the ink, on the paper turned the way that needs fewer pages.
 tile_grid make_grid(const plate_scene& s, const collision_index& ink, double w, double h) {
   sheet_box e = ink_extent(s);
@@ -162,8 +197,8 @@ tile_grid make_grid(const plate_scene& s, const collision_index& ink, double w, 
     g.page_w = landscape ? h : w, g.page_h = landscape ? w : h;
     g.window_w = g.page_w - 2 * sheet_margin_mm, g.window_h = g.page_h - 2 * sheet_margin_mm;
     g.columns = tiles_across(e.x1 - e.x0, g.window_w), g.rows = tiles_across(e.y1 - e.y0, g.window_h);
-    // Centred over the ink, so that the margins of the grid are even.
-    g.x0 = e.x0 - (g.width() - (e.x1 - e.x0)) / 2, g.y0 = e.y0 - (g.height() - (e.y1 - e.y0)) / 2;
+    g.x0 = grid_start(s, e.x0, g.width() - (e.x1 - e.x0), g.window_w, g.columns, false);
+    g.y0 = grid_start(s, e.y0, g.height() - (e.y1 - e.y0), g.window_h, g.rows, true);
     if (!landscape || g.rows * g.columns < best.rows * best.columns) best = g;
   }
   for (int r = 0; r < best.rows; ++r)
