@@ -183,8 +183,7 @@ point outward(const analemmatic_data& g, double east_mm, double north_mm) {
   return length > 0 ? point{n.x / length, n.y / length} : point{0, -1};
 }
 
-// Every hour point a disc, the whole hours larger; each number beside its point outside
-// the ellipse, the summer clock's inside it (after the date scale, which they keep clear of).
+// Every hour point a disc, the whole hours larger.
 void draw_hour_dots(face_layout& l, const plan_frame& f) {
   for (const analemmatic_hour& h : l.scene.ground.hours) {
     shape dot = circle_shape(f.at(h.east_mm, h.north_mm), h.time.substr(3) == "00" ? 0.9 : 0.5, 0.2);
@@ -194,6 +193,8 @@ void draw_hour_dots(face_layout& l, const plan_frame& f) {
   }
 }
 
+// Each number beside its point outside the ellipse, the summer clock's inside it; placed
+// after the date scale, which they keep clear of.
 void draw_hour_numbers(face_layout& l, const plan_frame& f) {
   const analemmatic_data& g = l.scene.ground;
   for (const analemmatic_hour& h : g.hours)

@@ -172,7 +172,6 @@ struct pdf_page {
 
 struct pdf_plan {
   std::vector<pdf_page> pages;
-  std::string warning;  // unused: a sheet larger than the paper is printed across pages
   int rows = 0, columns = 0;  // of tiles, when the sheet is cut into them; else 0
 };
 
