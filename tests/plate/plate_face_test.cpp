@@ -130,20 +130,30 @@ std::vector<std::string> faults_of(const plate_scene& scene, const plate_options
   for (const segment& s : strokes)
     if (!finite(s.a) || !finite(s.b) || !inside(s.a, sheet) || !inside(s.b, sheet))
       fault("stroke of " + s.of + " off the sheet or not finite");
-  // In the PDF every shape lies on the one page that carries its block.
+  // In the PDF every shape lies whole on the one page that carries its block (within the
+  // window of a page that shows a part of it); on a sheet cut into tiles, each of its
+  // points lies within some tile's window.
+  bool tiled = scene.pdf.rows > 0;
   for (const layer& l : scene.layers)
     for (const shape& s : l.shapes) {
       int pages = 0;
+      std::vector<bool> seen(s.points.size(), false);
       for (const pdf_page& page : scene.pdf.pages) {
-        if (!page.has_block[s.block]) continue;
-        ++pages;
-        sheet_box on_page{-page.offset[s.block].x, -page.offset[s.block].y,
-                          page.width_mm - page.offset[s.block].x,
-                          page.height_mm - page.offset[s.block].y};
-        for (const point& p : s.points)
-          if (!inside(p, on_page)) fault(l.name + " " + s.id + " '" + s.text + "' off its PDF page");
+        if (!page.has_block[s.block] || page.scale != 1) continue;
+        point o = page.offset[s.block];
+        sheet_box shown = page.clipped ? page.clip : sheet_box{0, 0, page.width_mm, page.height_mm};
+        sheet_box on_page{shown.x0 - o.x, shown.y0 - o.y, shown.x1 - o.x, shown.y1 - o.y};
+        bool all = true;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+          bool in = inside(s.points[i], on_page);
+          seen[i] = seen[i] || in;
+          all = all && in;
+        }
+        pages += all ? 1 : 0;
       }
-      if (pages != 1) fault(l.name + " " + s.id + ": on " + std::to_string(pages) + " PDF pages");
+      bool covered = std::find(seen.begin(), seen.end(), false) == seen.end();
+      if (tiled ? !covered : pages != 1)
+        fault(l.name + " " + s.id + " '" + s.text + "': on " + std::to_string(pages) + " PDF pages");
     }
   // Each hour line one straight piece from its origin to the band's inner edge.
   const plate_data& d = scene.data;
@@ -338,3 +348,38 @@ TEST(Face, JsonGivesEveryTextWithItsBox) {
 }
 
 }  // namespace
+
+// Analemmatic dials at latitudes -85 to 85 every 5 degrees, small and large, every clock
+// time of --lines, with both rings of a zone's summer time or a site far from its
+// meridian, on each paper: no text on another or on a stroke, every shape on its page, no
+// number left off away from the equator.
+TEST(Face, AnalemmaticSweepFindsNoCollision) {
+  const year_almanac almanac = make_year_almanac(2027);
+  int plates = 0, failed = 0;
+  const char* lines[] = {"hours", "half", "quarter"};
+  const char* papers[] = {"a4", "letter", "a3"};
+  for (int latitude = -85; latitude <= 85; latitude += 5) {
+    if (latitude == 0) continue;
+    for (const char* size : {"500", "4000", "50000"})
+      for (int variant = 0; variant < 2; ++variant) {
+        std::vector<option_text> texts = {
+            {"dial", "analemmatic"}, {"latitude", std::to_string(latitude)},
+            {"longitude", variant ? "1.44" : "-20"}, {"size", size},
+            {"lines", lines[plates % 3]}, {"paper", papers[plates % 3]}, {"year", "2027"}};
+        texts.push_back(variant ? option_text{"tz", "Europe/Paris"} : option_text{"zone", "0"});
+        plate_options o = options_of(texts);
+        plate_scene scene = make_plate(o, almanac);
+        ++plates;
+        std::vector<std::string> faults = faults_of(scene, o);
+        // Near the equator the ellipse flattens and its points crowd, as a plane's lines do.
+        for (const std::string& w : scene.warnings)
+          if (w.find("no room") != std::string::npos && std::abs(latitude) > 10) faults.push_back(w);
+        if (faults.empty()) continue;
+        std::string given;
+        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
+        if (++failed <= 20)
+          ADD_FAILURE() << given << "\n  " << faults[0] << (faults.size() > 1 ? "\n  " + faults[1] : "");
+      }
+  }
+  EXPECT_EQ(failed, 0) << "of " << plates;
+}

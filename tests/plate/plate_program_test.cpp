@@ -141,6 +141,20 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {{"--list-places", "London", "--limit", "0"}, "--limit"},
       {{"--list-places", "London", "--limit", "many"}, "--limit"},
       {with(london, {"--limit", "5", "-o", "dial.svg"}), "--limit"},
+      // The analemmatic dial lies on level ground; its size is its major axis in metres.
+      {with(london, {"--dial", "sundial", "-o", "dial.svg"}), "--dial"},
+      {with(london, {"--dial", "analemmatic", "--tilt", "10", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--dial", "analemmatic", "--facing", "S", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--dial", "analemmatic", "--plane", "vertical", "-o", "dial.svg"}), "--plane"},
+      {with(london, {"--dial", "analemmatic", "--nodus-height", "20", "-o", "dial.svg"}),
+       "--nodus-height"},
+      {with(london, {"--dial", "analemmatic", "--size", "499", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--dial", "analemmatic", "--size", "50001", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--dial", "analemmatic", "--scale", "0", "-o", "dial.svg"}), "--scale"},
+      {with(london, {"--dial", "analemmatic", "--scale", "2.5", "-o", "dial.svg"}), "--scale"},
+      {with(london, {"--scale", "20", "-o", "dial.svg"}), "--scale"},
+      {with(london, {"-o", "marks.csv"}), "-o"},
+      {with(london, {"--size", "2500", "-o", "dial.svg"}), "--size"},
       // A north wall: the winter-solstice sun never reaches it, so no nodus is chosen.
       {with(london, {"--plane", "vertical", "--facing", "N", "--date-lines", "solstices", "-o",
                      "dial.svg"}),
@@ -188,16 +202,26 @@ TEST(Program, WritesEachFormatWithItsWarnings) {
        "low.json",
        "{",
        {"crowd", "no room", "meridian"}},
-      {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {"does not fit"}},
+      // A plate larger than the paper goes across pages: nothing to warn of.
+      {with(london, {"--size", "400", "-o", "big.pdf"}), "big.pdf", "%PDF-", {}},
       // The other places a name matches, before the plate's own warnings.
       {{"--place", "London", "--size", "400", "-o", "london-place.pdf"},
        "london-place.pdf",
        "%PDF-",
-       {"London (Canada)", "does not fit"}},
+       {"London (Canada)"}},
       // A whole name is not warned of the names that merely begin so; a start is.
       {{"--place", "London, GB", "-o", "london-gb.svg"}, "london-gb.svg", "<?xml", {}},
       {{"--place", "Lond, GB", "-o", "lond-gb.svg"}, "lond-gb.svg", "<?xml", {"Londonderry"}},
       {{"--place", "Tromso", "-o", "tromso.svg"}, "tromso.svg", "<?xml", {}},
+      {{"--place", "Toulouse, France", "--dial", "analemmatic", "--size", "6000", "--plane", "horizontal",
+        "-o", "yard.csv"},
+       "yard.csv",
+       "mark,east_mm,north_mm\n",
+       {}},
+      {with(london, {"--dial", "analemmatic", "--tilt", "0", "-o", "yard.pdf"}),
+       "yard.pdf",
+       "%PDF-",
+       {}},
   };
   std::string dir = plate_temp_dir();
   for (const auto& c : cases) {

@@ -179,29 +179,29 @@ TEST(Render, PdfFirstPageIsThePaperAtTrueScale) {
   struct {
     const char* paper;
     const char* size;
-    double width_mm, height_mm;
+    double width_mm, height_mm;  // 0: the sheet's
     std::size_t pages;
-    bool warned;
   } cases[] = {
-      {"a4", "180", 210, 297, 2, false},  // the notes below the plate, the template apart
-      {"a3", "180", 297, 420, 1, false},  // the whole sheet on one page
-      {"letter", "180", 215.9, 279.4, 2, false},
-      {"a4", "300", 320, 320, 2, true},  // larger than the paper: a page just big enough
+      {"a4", "180", 210, 297, 2},  // the notes below the plate, the template apart
+      {"a3", "180", 297, 420, 1},  // the whole sheet on one page
+      {"letter", "180", 215.9, 279.4, 2},
+      {"a4", "300", 210, 297, 5},  // larger than the paper: the map of 2 x 2 tiles, the tiles
+      {"plate", "300", 0, 0, 1},   // one page the sheet's size
   };
   for (const auto& c : cases) {
     std::vector<option_text> texts = london;
     texts.push_back({"paper", c.paper});
     texts.push_back({"size", c.size});
+    plate_scene scene = make_plate(options_of(texts));
     texts.push_back({"output", "dial.pdf"});
     plate_output out = render_of(texts);
     std::vector<std::pair<double, double>> pages = pdf_pages(out.bytes);
     ASSERT_EQ(pages.size(), c.pages) << c.paper << " " << c.size;
-    EXPECT_NEAR(pages[0].first, c.width_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
-    EXPECT_NEAR(pages[0].second, c.height_mm * points_per_mm, 0.01) << c.paper << " " << c.size;
-    bool warned = false;
-    for (const std::string& w : out.warnings)
-      warned = warned || w.find("does not fit") != std::string::npos;
-    EXPECT_EQ(warned, c.warned) << c.paper << " " << c.size;
+    double width = c.width_mm > 0 ? c.width_mm : scene.width_mm;
+    double height = c.height_mm > 0 ? c.height_mm : scene.height_mm;
+    EXPECT_NEAR(pages[0].first, width * points_per_mm, 0.01) << c.paper << " " << c.size;
+    EXPECT_NEAR(pages[0].second, height * points_per_mm, 0.01) << c.paper << " " << c.size;
+    EXPECT_EQ(out.warnings, std::vector<std::string>{}) << c.paper << " " << c.size;
     EXPECT_EQ(out.bytes.find("CreationDate"), std::string::npos);  // the same bytes on every run
   }
 }

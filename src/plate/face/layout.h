@@ -41,7 +41,11 @@ struct face_layout {
   std::vector<std::string> left_off{};  // texts that found no free place
   // The extent down the sheet of each block, margins included: the PDF pages by them.
   double block_top[BLOCK_COUNT]{}, block_bottom[BLOCK_COUNT]{};
+  double block_right[BLOCK_COUNT]{};  // its right edge, margin included; 0: the sheet's
+  // Where a block taller than a page may be cut between pages (a long table's sections).
+  std::vector<double> block_breaks[BLOCK_COUNT]{};
   double content_width_mm{};  // what the blocks below the plate may fill
+  double face_width_mm{};     // the notes and table go beside each other within this
 };
 
 // ---- the face's outline and its dial area (inside the band) -------------------------
@@ -114,9 +118,22 @@ void place_substyle_label(face_layout& l);
 
 void place_numbers(face_layout& l);          // numbers.cpp
 double numbers_band_mm(const face_layout& l);  // numbers.cpp
-void place_notes(face_layout& l);            // sheet.cpp: notes and table below the plate
+// sheet.cpp: the notes below the dial (their lines, the word at the arrow up the sheet
+// beside them, a bar of bar_mm under them with its caption) and the equation-of-time table.
+void place_notes(face_layout& l, const std::vector<std::string>& lines, const std::string& arrow,
+                 double bar_mm = 0, const std::string& bar_caption = "");
+std::vector<std::string> note_lines(const face_layout& l);  // sheet.cpp: of a dial on a plane
+// sheet.cpp: the site and its legal time: the place, the coordinates, the zone, which
+// numbers are which and the year's summer time.
+std::vector<std::string> site_note_lines(const plate_options& o);
+std::string arrow_word(const face_layout& l);  // sheet.cpp: up the sheet from a plane's notes
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
-void plan_pdf(face_layout& l);               // sheet.cpp
+// pages.cpp: the PDF's pages. A sheet whose dial fits the paper goes on pages of the
+// paper block by block; a larger one is cut into tiles at true scale, after a page that
+// shows how they go together; --paper plate: one page of the sheet's size.
+void plan_pdf(face_layout& l);
+// analemmatic.cpp: the analemmatic dial's plan, its notes and its table of marks.
+void lay_out_analemmatic(face_layout& l);
 // shadow.cpp: --at's sun (and the day's, asked for)
 void find_shadow_sun(plate_scene& scene, const plate_options& o, const year_almanac& almanac);
 void draw_shadow(face_layout& l);            // shadow.cpp: on the face the sun lights

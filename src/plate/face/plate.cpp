@@ -124,7 +124,7 @@ std::string joined(const std::vector<std::string>& texts) {
 
 void add_warnings(face_layout& l) {
   const plate_options& o = l.o;
-  if (std::fabs(o.latitude_deg) < 10)
+  if (o.dial == DIAL_PLANE && std::fabs(o.latitude_deg) < 10)
     l.scene.warnings.push_back(
         format("latitude %.2f: below 10 degrees the hour lines crowd together near the noon line",
                o.latitude_deg));
@@ -432,11 +432,13 @@ plate_scene make_plate(const plate_options& options) {
   return make_plate(options, make_year_almanac(options.year));
 }
 
-plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
-  if (almanac.year != options.year) return make_plate(options);
+namespace {
+
+// A dial on a plane: its face (an equatorial plate's two), the notes below, the gnomon's
+// template.
+void lay_out_plane_dial(face_layout& l) {
+  const plate_options& options = l.o;
   double s = options.size_mm;
-  face_layout l{.o = options, .almanac = almanac};
-  l.scene.warnings = options.warnings;  // from reading the options, first
   l.label_mm = 0.03 * s;
   l.note_mm = std::clamp(0.017 * s, 2.5, 6.0);
   l.scene.width_mm = s + 2 * sheet_margin_mm;
@@ -444,12 +446,13 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   // stroke beyond falls in its last row of cells, still found.
   l.index = make_collision_index(l.scene.width_mm, 4 * s + 200, std::max(4.0, s / 45));
   name_layers(l);
-  find_shadow_sun(l.scene, options, almanac);
+  find_shadow_sun(l.scene, options, l.almanac);
   const dial_plane& plane = options.plane;
   l.scene.plane = figures_of(plane);
   lay_out_face(l, plane.faces[0], &l.scene.data, sheet_margin_mm, "");
   l.block_top[BLOCK_PLATE] = 0;
   l.block_bottom[BLOCK_PLATE] = l.plate.y1 + sheet_margin_mm;
+  l.block_right[BLOCK_PLATE] = l.plate.x1 + sheet_margin_mm;
   l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
   if (plane.face_count == 2) {
     // The plate's other side, seen from below, under the first.
@@ -464,10 +467,23 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   }
   l.data = &l.scene.data;
   l.face_block = BLOCK_PLATE;
-  place_notes(l);
+  l.face_width_mm = s;
+  place_notes(l, note_lines(l), arrow_word(l));
   place_template(l);
-  plan_pdf(l);
   add_sun_line_warnings(l);
+}
+
+}  // namespace
+
+plate_scene make_plate(const plate_options& options, const year_almanac& almanac) {
+  if (almanac.year != options.year) return make_plate(options);
+  face_layout l{.o = options, .almanac = almanac};
+  l.scene.warnings = options.warnings;  // from reading the options, first
+  if (options.dial == DIAL_ANALEMMATIC)
+    lay_out_analemmatic(l);
+  else
+    lay_out_plane_dial(l);
+  plan_pdf(l);
   add_warnings(l);
   return l.scene;
 }

@@ -39,9 +39,12 @@ inline ink grey(double level) { return {level, level, level}; }
 inline bool is_grey(ink c) { return c.red == c.green && c.green == c.blue; }
 enum text_align { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
 // Which part of the sheet a shape belongs to (the PDF may put them on different pages):
-// the plate, the notes and table below it, the gnomon's template and the graph.
-// An equatorial plate has two faces, the lower drawn below the upper.
-enum sheet_block { BLOCK_PLATE, BLOCK_LOWER_FACE, BLOCK_NOTES, BLOCK_TEMPLATE, BLOCK_COUNT };
+// the plate, the notes and table below it, the gnomon's template and the graph, a table
+// of marks to set out on the ground. An equatorial plate has two faces, the lower drawn
+// below the upper.
+enum sheet_block {
+  BLOCK_PLATE, BLOCK_LOWER_FACE, BLOCK_NOTES, BLOCK_TEMPLATE, BLOCK_MARKS, BLOCK_COUNT
+};
 
 struct shape {
   shape_kind kind = SHAPE_LINE;
@@ -154,16 +157,54 @@ struct shadow_data {
   point nodus{};
 };
 
-// One page of the PDF: its size and where each block of the sheet goes on it.
+// One page of the PDF: its size and where each block of the sheet goes on it. A page
+// may show only a window of the sheet (a tile of a sheet larger than the paper, a part of
+// a long table), or the whole sheet scaled down (how the tiles go together).
 struct pdf_page {
   double width_mm, height_mm;
   bool has_block[BLOCK_COUNT];
-  point offset[BLOCK_COUNT];  // added to the sheet coordinates of a block's shapes
+  point offset[BLOCK_COUNT];  // page = offset + scale * sheet, for a block's shapes
+  double scale = 1;
+  bool clipped = false;  // the sheet shows within clip alone
+  sheet_box clip{};      // page millimetres
+  std::vector<shape> marks{};  // the page's own (its place, crosses, the grid), page millimetres
 };
 
 struct pdf_plan {
   std::vector<pdf_page> pages;
-  std::string warning;  // when the plate is larger than the paper
+  int rows = 0, columns = 0;  // of tiles, when the sheet is cut into them; else 0
+};
+
+// A point of an analemmatic dial on the ground: millimetres from its centre.
+struct ground_mark {
+  std::string mark;  // "09:00", "2027-03-01", "east end"
+  double east_mm, north_mm;
+};
+
+struct analemmatic_hour {
+  std::string time;  // standard time, "09:30"
+  double hour_angle_deg;
+  double east_mm, north_mm;
+  std::string label, summer_label;  // as an hour line's
+};
+
+struct analemmatic_date {
+  calendar_date date;  // local
+  std::string name;    // "" for the first of a month, "june-solstice", "march-equinox"...
+  double declination_deg;  // at the site's apparent noon that day
+  double north_mm;
+};
+
+// An analemmatic dial: the ellipse of hour points and the date scale on its minor axis,
+// on the ground (east and north from the centre), and its plan on the sheet at 1:scale.
+struct analemmatic_data {
+  double major_axis_mm = 0, minor_axis_mm = 0;
+  int scale = 0;
+  point centre{};  // sheet millimetres
+  std::vector<analemmatic_hour> hours;
+  std::vector<analemmatic_date> dates;  // in the year's order
+  // The marking-out table: the hour points, the dates, the ellipse's four ends.
+  std::vector<ground_mark> marks;
 };
 
 // The plane as dialists give it (plane.h's figures, in degrees).
@@ -185,6 +226,8 @@ struct plate_scene {
   // Asked for (plate_options::shadow_track): the shadow at every minute of --at's day on
   // the site's clock, its sun from the year's almanac.
   std::vector<shadow_data> shadow_track;
+  bool analemmatic = false;
+  analemmatic_data ground;  // of an analemmatic dial
   pdf_plan pdf;
   std::vector<std::string> warnings;  // one line each, without the program's name
 };

@@ -18,7 +18,11 @@ enum plate_dst { DST_NONE, DST_SUMMER, DST_BOTH };
 enum plate_lines { LINES_HOURS, LINES_HALF, LINES_QUARTER };
 enum plate_numerals { NUMERALS_ARABIC, NUMERALS_ROMAN };
 enum plate_shape { PLATE_SQUARE, PLATE_CIRCLE };
-enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3 };
+// PAPER_PLATE: one page exactly the sheet's size (print shops, plotters).
+enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3, PAPER_PLATE };
+// The kind of dial: a dial on a plane with a style, or an analemmatic dial on level ground
+// whose gnomon is a person standing on the date scale.
+enum plate_dial { DIAL_PLANE, DIAL_ANALEMMATIC };
 
 // --at: the instant whose shadow the plate shows, in UTC and on the clock it was given in.
 struct plate_instant {
@@ -54,8 +58,10 @@ struct plate_options {
   plate_lines lines = LINES_HALF;
   plate_numerals numerals = NUMERALS_ARABIC;
   plate_shape shape = PLATE_SQUARE;
-  double size_mm = 180;  // side of the square or diameter of the circle
+  double size_mm = 180;  // side of the square or diameter of the circle; analemmatic: major axis
   plate_paper paper = PAPER_A4;
+  plate_dial dial = DIAL_PLANE;
+  int scale = 0;  // --scale: the analemmatic plan at 1:scale; 0: the first usual one that fits
   double grid_mm = 0;  // 0: no grid
   double gnomon_thickness_mm = 0;
   // The sun: the year of the equation of time and the dates (the command line gives the
@@ -89,7 +95,7 @@ struct plate_options {
 // shows it: the zone's summer time when both rings are drawn from it, else none (empty).
 std::vector<double> summer_days_of(const plate_options& o);
 
-// The paper's width and height in millimetres (portrait).
+// The paper's width and height in millimetres (portrait); PAPER_PLATE: A4's.
 double paper_width_mm(plate_paper paper);
 double paper_height_mm(plate_paper paper);
 const char* paper_name(plate_paper paper);

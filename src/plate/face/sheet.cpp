@@ -107,26 +107,6 @@ std::string summer_note(const std::vector<summer_period>& summer) {
   return one_offset ? text + " (" + summer_offset_text(summer[0].offset_hours) + ")" : text;
 }
 
-// The site and its legal time: the place, the coordinates, the zone, which numbers are
-// which and, from the zone, the year's summer time.
-std::vector<std::string> site_note_lines(const plate_options& o) {
-  std::vector<std::string> lines;
-  if (!o.place_name.empty()) lines.push_back(o.place_name + ", " + o.place_country);
-  lines.push_back(degrees_text(o.latitude_deg, 'N', 'S') + "   " +
-                  degrees_text(o.longitude_deg, 'E', 'W'));
-  lines.push_back((o.tz_name.empty() ? "" : o.tz_name + ": ") + utc_text(o.utc_offset_hours) +
-                  ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
-                  (o.meridian_automatic ? " (nearest hour)" : ""));
-  if (o.dst == DST_SUMMER)
-    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + o.summer_offset_hours));
-  if (o.dst == DST_BOTH) {
-    lines.push_back("outer numbers: standard time");
-    lines.push_back("inner numbers: summer time");
-    if (!o.summer.empty()) lines.push_back(summer_note(o.summer));
-  }
-  return lines;
-}
-
 // "2026-06-21 15:00", with its seconds when it has some.
 std::string clock_time_text(calendar_date date, int seconds_of_day) {
   char text[32];
@@ -160,58 +140,10 @@ void shadow_note_lines(const face_layout& l, std::vector<std::string>& lines) {
     lines.push_back("the sun is behind the face: no shadow");
 }
 
-std::vector<std::string> note_lines(const face_layout& l) {
-  const plate_options& o = l.o;
-  const plate_data& d = l.scene.data;
-  bool horizontal = o.plane.name == PLANE_HORIZONTAL;
-  std::vector<std::string> lines = site_note_lines(o);
-  shadow_note_lines(l, lines);
-  if (horizontal) {
-    lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
-    lines.push_back("heavy line from the foot: the meridian (local noon)");
-  } else {
-    plane_note_lines(l, lines);
-    // Of what the faces draw: a west wall has no noon line, a south wall's substyle may be
-    // the noon line itself.
-    bool noon = d.has_meridian || (l.scene.has_lower_face && l.scene.lower.has_meridian);
-    if (noon) lines.push_back("heavy line: local noon");
-    if (d.has_substyle) lines.push_back("dashed line: the substyle, the gnomon's foot line");
-  }
-  if (d.nodus_height_mm > 0) {
-    bool on = d.nodus_height_mm <= d.nodus_largest_mm;
-    const char* kept = horizontal ? " (winter solstice on the plate)" : " (solstices on the plate)";
-    const char* lost = horizontal ? " (winter solstice off the plate)" : " (solstices off the plate)";
-    lines.push_back(format("nodus %.1f mm high", d.nodus_height_mm) +
-                    (!o.nodus_automatic || l.beyond ? "" : on ? kept : lost));
-    if (d.nodus_foot_marked)
-      lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
-                                 : "nodus foot: the ringed cross");
-  }
-  add_sun_line_notes(l, lines);
-  if (o.mean_time) {
-    bool split = false;
-    for (const hour_line& line : d.lines)
-      for (bool summer : line.run_in_summer) split = split || summer;
-    lines.push_back(split ? "figures of eight: clock time; the dashed halves in summer"
-                          : "figures of eight: clock time");
-    if (split) lines.push_back("time, read on the inner numbers");
-  }
-  if (horizontal) {
-    lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
-    lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
-                                              : "not magnetic; gnomon on the ring");
-  } else {
-    lines.push_back("the arrow up the face; the facing true,");
-    lines.push_back(l.o.plane.name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
-                                                  : "not magnetic; gnomon on the " + gnomon_line(d));
-  }
-  return lines;
-}
-
-// The notes with an arrow to the elevated pole beside them, top-left at corner; returns
-// their width and height.
-point add_notes(face_layout& l, point corner) {
-  std::vector<std::string> lines = note_lines(l);
+// The notes with an arrow up the sheet beside them, the word at its head, top-left at
+// corner; returns their width and height.
+point add_notes(face_layout& l, point corner, const std::vector<std::string>& lines,
+                const std::string& arrow) {
   double size = l.note_mm, leading = 1.45 * size, arrow_w = 2.2 * size;
   double text_x = corner.x + arrow_w + 0.5 * size;
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -219,17 +151,12 @@ point add_notes(face_layout& l, point corner) {
          in_block(text_shape(lines[i], {text_x, corner.y + leading * (i + 1)}, size, ALIGN_LEFT),
                   BLOCK_NOTES));
   double height = leading * lines.size() + 0.6 * size;
-  // The arrow points up the sheet: on a horizontal face as the noon line does, north (south
-  // in the south); on any other, up the face.
+  // A compass letter larger than a word.
   double ax = corner.x + arrow_w / 2, letter = 1.3 * size;
   double letter_base = corner.y + 0.3 * size + 0.73 * letter;
   double tip = letter_base + 0.6 * size, tail = std::max(tip + 3 * size, corner.y + height);
   draw(l, "notes",
-       in_block(text_shape(l.o.plane.name != PLANE_HORIZONTAL ? "up"
-                           : l.o.latitude_deg >= 0      ? "N"
-                                                        : "S",
-                           {ax, letter_base}, l.o.plane.name != PLANE_HORIZONTAL ? size : letter,
-                           ALIGN_CENTER),
+       in_block(text_shape(arrow, {ax, letter_base}, arrow.size() == 1 ? letter : size, ALIGN_CENTER),
                 BLOCK_NOTES));
   draw(l, "notes", in_block(line_shape({ax, tail}, {ax, tip}, 0.35), BLOCK_NOTES));
   draw(l, "notes",
@@ -237,6 +164,19 @@ point add_notes(face_layout& l, point corner) {
                                false, 0.35),
                 BLOCK_NOTES));
   return {arrow_w + 0.5 * size + widest(lines, size), std::max(height, tail - corner.y)};
+}
+
+// A bar of length_mm with end ticks, its caption above it, top-left at corner; returns its
+// width and height.
+point add_bar(face_layout& l, point corner, double length_mm, const std::string& caption) {
+  double size = l.note_mm;
+  draw(l, "notes", in_block(text_shape(caption, {corner.x, corner.y + size}, size, ALIGN_LEFT),
+                            BLOCK_NOTES));
+  double y = corner.y + 2.6 * size;
+  draw(l, "notes", in_block(line_shape({corner.x, y}, {corner.x + length_mm, y}, 0.3), BLOCK_NOTES));
+  for (double end : {corner.x, corner.x + length_mm})
+    draw(l, "notes", in_block(line_shape({end, y - 1.5}, {end, y + 1.5}, 0.3), BLOCK_NOTES));
+  return {std::max(length_mm, width_of(caption, size)), y + 1.5 - corner.y};
 }
 
 // How the gnomon goes on: the trade's words for each kind of style.
@@ -396,18 +336,97 @@ double add_instructions(face_layout& l, double x, double y) {
 
 }  // namespace
 
-void place_notes(face_layout& l) {
+// The site and its legal time: the place, the coordinates, the zone, which numbers are
+// which and, from the zone, the year's summer time.
+std::vector<std::string> site_note_lines(const plate_options& o) {
+  std::vector<std::string> lines;
+  if (!o.place_name.empty()) lines.push_back(o.place_name + ", " + o.place_country);
+  lines.push_back(degrees_text(o.latitude_deg, 'N', 'S') + "   " +
+                  degrees_text(o.longitude_deg, 'E', 'W'));
+  lines.push_back((o.tz_name.empty() ? "" : o.tz_name + ": ") + utc_text(o.utc_offset_hours) +
+                  ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
+                  (o.meridian_automatic ? " (nearest hour)" : ""));
+  if (o.dst == DST_SUMMER)
+    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + o.summer_offset_hours));
+  if (o.dst == DST_BOTH) {
+    lines.push_back("outer numbers: standard time");
+    lines.push_back("inner numbers: summer time");
+    if (!o.summer.empty()) lines.push_back(summer_note(o.summer));
+  }
+  return lines;
+}
+
+std::vector<std::string> note_lines(const face_layout& l) {
+  const plate_options& o = l.o;
+  const plate_data& d = l.scene.data;
+  bool horizontal = o.plane.name == PLANE_HORIZONTAL;
+  std::vector<std::string> lines = site_note_lines(o);
+  shadow_note_lines(l, lines);
+  if (horizontal) {
+    lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
+    lines.push_back("heavy line from the foot: the meridian (local noon)");
+  } else {
+    plane_note_lines(l, lines);
+    // Of what the faces draw: a west wall has no noon line, a south wall's substyle may be
+    // the noon line itself.
+    bool noon = d.has_meridian || (l.scene.has_lower_face && l.scene.lower.has_meridian);
+    if (noon) lines.push_back("heavy line: local noon");
+    if (d.has_substyle) lines.push_back("dashed line: the substyle, the gnomon's foot line");
+  }
+  if (d.nodus_height_mm > 0) {
+    bool on = d.nodus_height_mm <= d.nodus_largest_mm;
+    const char* kept = horizontal ? " (winter solstice on the plate)" : " (solstices on the plate)";
+    const char* lost = horizontal ? " (winter solstice off the plate)" : " (solstices off the plate)";
+    lines.push_back(format("nodus %.1f mm high", d.nodus_height_mm) +
+                    (!o.nodus_automatic || l.beyond ? "" : on ? kept : lost));
+    if (d.nodus_foot_marked)
+      lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
+                                 : "nodus foot: the ringed cross");
+  }
+  add_sun_line_notes(l, lines);
+  if (o.mean_time) {
+    bool split = false;
+    for (const hour_line& line : d.lines)
+      for (bool summer : line.run_in_summer) split = split || summer;
+    lines.push_back(split ? "figures of eight: clock time; the dashed halves in summer"
+                          : "figures of eight: clock time");
+    if (split) lines.push_back("time, read on the inner numbers");
+  }
+  if (horizontal) {
+    lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
+    lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
+                                              : "not magnetic; gnomon on the ring");
+  } else {
+    lines.push_back("the arrow up the face; the facing true,");
+    lines.push_back(l.o.plane.name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
+                                                  : "not magnetic; gnomon on the " + gnomon_line(d));
+  }
+  return lines;
+}
+
+std::string arrow_word(const face_layout& l) {
+  // On a horizontal face the noon line points north (south in the south); on any other
+  // face the arrow points up it.
+  return l.o.plane.name != PLANE_HORIZONTAL ? "up" : l.o.latitude_deg >= 0 ? "N" : "S";
+}
+
+void place_notes(face_layout& l, const std::vector<std::string>& lines, const std::string& arrow,
+                 double bar_mm, const std::string& bar_caption) {
   double x = l.plate.x0, top = l.block_bottom[BLOCK_LOWER_FACE];
   l.block_top[BLOCK_NOTES] = top - sheet_margin_mm / 2;
-  point notes = add_notes(l, {x, top});
+  point notes = add_notes(l, {x, top}, lines, arrow);
+  if (bar_mm > 0) {
+    point bar = add_bar(l, {x, top + notes.y + 0.5 * l.note_mm}, bar_mm, bar_caption);
+    notes = {std::max(notes.x, bar.x), notes.y + 0.5 * l.note_mm + bar.y};
+  }
   point table = eot_table_size(l);
   double gap = 3 * l.note_mm;
   // The table beside the notes when both fit across the plate's width, else below them.
-  bool beside = notes.x + gap + table.x <= l.o.size_mm;
+  bool beside = notes.x + gap + table.x <= l.face_width_mm;
   point corner = beside ? point{x + notes.x + gap, top} : point{x, top + notes.y + l.note_mm};
   add_eot_table(l, corner);
   double bottom = std::max(top + notes.y, corner.y + table.y);
-  l.content_width_mm = std::max({l.o.size_mm, notes.x, table.x, beside ? notes.x + gap + table.x : 0});
+  l.content_width_mm = std::max({l.face_width_mm, notes.x, table.x, beside ? notes.x + gap + table.x : 0});
   l.block_bottom[BLOCK_NOTES] = bottom + sheet_margin_mm / 2;
 }
 
@@ -443,41 +462,6 @@ void add_face_caption(face_layout& l, const std::string& text, sheet_block block
        in_block(text_shape(text, {l.plate.x0, l.plate.y1 + 0.4 * sheet_margin_mm + 0.73 * l.note_mm},
                            l.note_mm, ALIGN_LEFT),
                 block));
-}
-
-// The first page is the paper with the plate at the sheet's coordinates, and after it
-// the blocks below (the lower face, the notes, the template) as long as each fits; the
-// rest goes to further pages, each block at the top of the page it starts. The whole
-// sheet shares one page when it fits.
-void plan_pdf(face_layout& l) {
-  double w = paper_width_mm(l.o.paper), h = paper_height_mm(l.o.paper);
-  plate_scene& s = l.scene;
-  pdf_plan& plan = s.pdf;
-  pdf_page page{w, h, {}, {}};
-  double plate_extent = l.block_bottom[BLOCK_PLATE];
-  if (plate_extent > w || plate_extent > h) {
-    page.width_mm = page.height_mm = plate_extent;
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer,
-                  "the plate does not fit on %s paper: the PDF's first page is %.0f x %.0f mm",
-                  paper_name(l.o.paper), plate_extent, plate_extent);
-    plan.warning = buffer;
-  }
-  double shift = 0;  // of the blocks on the page being filled
-  bool fits_across = s.width_mm <= page.width_mm;
-  for (int b = BLOCK_PLATE; b < BLOCK_COUNT; ++b) {
-    if (l.block_bottom[b] <= l.block_top[b]) continue;  // an empty block
-    bool fits = b == BLOCK_PLATE || (fits_across && l.block_bottom[b] - shift <= page.height_mm);
-    if (!fits) {
-      plan.pages.push_back(page);
-      shift = l.block_top[b];
-      page = {std::max(w, s.width_mm), std::max(h, s.height_mm - shift), {}, {}};
-      fits_across = true;
-    }
-    page.has_block[b] = true;
-    page.offset[b] = {0, -shift};
-  }
-  plan.pages.push_back(page);
 }
 
 }  // namespace plate

@@ -12,6 +12,7 @@
 
 #include "plate/dial/plane.h"
 #include "plate/dial/shadows.h"
+#include "plate/face/analemmatic.h"
 #include "plate/program/option_texts.h"
 #include "plate/sky/places.h"
 #include "plate/sky/zones.h"
@@ -57,13 +58,13 @@ std::string read_format(const std::string& path, plate_format& format) {
     for (char c : path.substr(dot)) extension += static_cast<char>(std::tolower(c));
   static const std::vector<std::pair<const char*, plate_format>> formats = {
       {".svg", FORMAT_SVG},   {".pdf", FORMAT_PDF}, {".png", FORMAT_PNG},
-      {".json", FORMAT_JSON}, {".dxf", FORMAT_DXF}};
+      {".json", FORMAT_JSON}, {".dxf", FORMAT_DXF}, {".csv", FORMAT_CSV}};
   for (const auto& [name, kind] : formats)
     if (extension == name) {
       format = kind;
       return "";
     }
-  return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png, .json or .dxf";
+  return "-o: " + quoted(path) + " does not end in .svg, .pdf, .png, .json, .dxf or .csv";
 }
 
 // -o FILE: its extension chooses the format.
@@ -309,9 +310,38 @@ std::string read_tilt_and_facing(const reading& r, const plate_options& o, doubl
   return "";
 }
 
-std::string read_plane(const reading& r, plate_options& o, output_options&) {
+// The options of a dial on a plane with a style, which an analemmatic dial has no use for.
+constexpr const char* plane_dial_options[] = {
+    "style-height", "shape", "grid", "gnomon-thickness", "nodus-height", "date-lines",
+    "mean-time", "hours", "altitude-lines", "azimuth-lines", "eot-graph", "at"};
+
+// --dial: an analemmatic dial lies on level ground, and a person is its gnomon.
+std::string read_dial(const reading& r, plate_options& o, output_options& out) {
+  std::string error;
+  read_given_choice(r, "dial", {{"plane", DIAL_PLANE}, {"analemmatic", DIAL_ANALEMMATIC}}, o.dial,
+                    error);
+  if (!error.empty()) return error;
+  if (o.dial == DIAL_PLANE)
+    return out.format == FORMAT_CSV
+               ? "-o: a .csv file holds the marks of an analemmatic dial; give --dial analemmatic"
+               : "";
+  if (given(r, "plane") && text_of(r, "plane") != "horizontal")
+    return "--plane: an analemmatic dial lies on level ground: only --plane horizontal";
+  if (given(r, "facing"))
+    return "--facing: an analemmatic dial lies on level ground and faces no way";
+  for (const char* name : plane_dial_options)
+    if (given(r, name))
+      return std::string("--") + name +
+             ": not with --dial analemmatic, whose gnomon is a person on the date scale";
+  return "";
+}
+
+std::string read_plane(const reading& r, plate_options& o, output_options& out) {
   double tilt = 0, facing = 0;
-  std::string error = read_tilt_and_facing(r, o, tilt, facing);
+  std::string error = read_dial(r, o, out);
+  if (error.empty()) error = read_tilt_and_facing(r, o, tilt, facing);
+  if (error.empty() && o.dial == DIAL_ANALEMMATIC && tilt != 0)
+    error = "--tilt: an analemmatic dial lies on level ground: only --tilt 0";
   if (!error.empty()) return error;
   o.plane = make_dial_plane(tilt, facing, o.latitude_deg);
   if (!o.plane.lit)
@@ -345,15 +375,38 @@ std::string read_drawing(const reading& r, plate_options& o, output_options&) {
                     o.numerals, error);
   read_given_choice(r, "shape", {{"square", PLATE_SQUARE}, {"circle", PLATE_CIRCLE}}, o.shape,
                     error);
-  read_given_choice(r, "paper", {{"a4", PAPER_A4}, {"letter", PAPER_LETTER}, {"a3", PAPER_A3}},
+  read_given_choice(r, "paper",
+                    {{"a4", PAPER_A4}, {"letter", PAPER_LETTER}, {"a3", PAPER_A3}, {"plate", PAPER_PLATE}},
                     o.paper, error);
   return error;
+}
+
+// --size and --scale of an analemmatic dial: its major axis on the ground, its plan's scale.
+std::string read_ground_sizes(const reading& r, plate_options& o) {
+  if (o.dial != DIAL_ANALEMMATIC) {
+    if (given(r, "scale"))
+      return "--scale: only for the plan of an analemmatic dial (--dial analemmatic)";
+    return "";
+  }
+  if (!given(r, "size")) o.size_mm = analemmatic_size_default_mm;
+  if (o.size_mm < analemmatic_size_min_mm || o.size_mm > analemmatic_size_max_mm)
+    return "--size: " + text_of(r, "size") + " mm is not from " +
+           number_text(analemmatic_size_min_mm) + " to " + number_text(analemmatic_size_max_mm) +
+           " mm, the major axis of an analemmatic dial";
+  if (!given(r, "scale")) return "";
+  const std::string& text = text_of(r, "scale");
+  double scale = 0;
+  if (!read_number(text, scale) || scale != std::trunc(scale) || scale < 1 || scale > 1e6)
+    return "--scale: " + quoted(text) + " is not a whole number from 1 (the plan at 1:N)";
+  o.scale = static_cast<int>(scale);
+  return "";
 }
 
 std::string read_sizes(const reading& r, plate_options& o, output_options& out) {
   std::string error;
   if (given(r, "size")) error = read_length("size", text_of(r, "size"), false, o.size_mm);
-  if (error.empty() && o.size_mm > 2000)
+  if (error.empty()) error = read_ground_sizes(r, o);
+  if (error.empty() && o.dial == DIAL_PLANE && o.size_mm > 2000)
     error = "--size: " + text_of(r, "size") + " mm is more than 2000 mm";
   if (error.empty() && given(r, "grid"))
     error = read_length("grid", text_of(r, "grid"), false, o.grid_mm);
@@ -375,8 +428,10 @@ std::string read_sizes(const reading& r, plate_options& o, output_options& out) 
       return "--dpi: " + quoted(text) + " is not a whole number from 10 to 2400";
     out.dpi = static_cast<int>(dpi);
   }
-  if (error.empty() && out.format == FORMAT_PNG && o.size_mm / 25.4 * out.dpi > png_plate_pixels_max)
-    error = "--dpi: a " + number_text(o.size_mm) + " mm plate at " + std::to_string(out.dpi) +
+  double drawn_mm = o.dial == DIAL_ANALEMMATIC ? analemmatic_plan_width_mm(o) : o.size_mm;
+  if (error.empty() && out.format == FORMAT_PNG && drawn_mm / 25.4 * out.dpi > png_plate_pixels_max)
+    error = "--dpi: a " + number_text(std::round(drawn_mm)) + " mm " +
+            (o.dial == DIAL_ANALEMMATIC ? "plan" : "plate") + " at " + std::to_string(out.dpi) +
             " dpi is more than " + number_text(png_plate_pixels_max) + " pixels across";
   return error;
 }
@@ -579,15 +634,29 @@ std::vector<option_spec> make_option_table() {
        read_drawing},
       {"shape", "", OPTION_VALUE, "TEXT", "square or circle (default square)", SCOPE_PLATE,
        read_drawing},
-      {"size", "", OPTION_VALUE, "TEXT", "side or diameter of the plate in mm (default 180)",
+      {"size", "", OPTION_VALUE, "TEXT",
+       "side or diameter of the plate in mm (default 180); an analemmatic dial's major axis, "
+       "east to west (default " + number_text(analemmatic_size_default_mm) + ", " +
+           number_text(analemmatic_size_min_mm) + " to " + number_text(analemmatic_size_max_mm) + ")",
        SCOPE_PLATE, read_sizes},
-      {"paper", "", OPTION_VALUE, "TEXT", "a4, letter or a3, for the PDF (default a4)",
+      {"paper", "", OPTION_VALUE, "TEXT",
+       "a4, letter or a3, for the PDF (default a4): a larger sheet goes across pages at true "
+       "scale; plate: one page the sheet's size",
        SCOPE_PLATE, read_drawing},
+      {"dial", "", OPTION_VALUE, "TEXT",
+       "plane (default: a plate on any plane with a style) or analemmatic (on level ground, "
+       "a person the gnomon)",
+       SCOPE_PLATE, read_plane},
+      {"scale", "", OPTION_VALUE, "N",
+       "the analemmatic plan at 1:N (default: the first of 1, 2, 5, 10, 20, 25, 50 ... 500 "
+       "that fits the paper)",
+       SCOPE_PLATE, read_sizes},
       {"grid", "", OPTION_VALUE, "TEXT", "a square grid of this pitch in mm over the plate",
        SCOPE_PLATE, read_sizes},
       {"gnomon-thickness", "", OPTION_VALUE, "TEXT", "thickness of the gnomon in mm (default 0)",
        SCOPE_PLATE, read_sizes},
-      {"output", "o", OPTION_VALUE, "TEXT", "the file to write: .svg, .pdf, .png, .json or .dxf",
+      {"output", "o", OPTION_VALUE, "TEXT",
+       "the file to write: .svg, .pdf, .png, .json, .dxf, or .csv (an analemmatic dial's marks)",
        SCOPE_FILE, read_output},
       {"dpi", "", OPTION_VALUE, "TEXT", "resolution of a PNG in dots per inch (default 150)",
        SCOPE_PLATE, read_sizes},

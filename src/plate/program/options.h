@@ -26,7 +26,8 @@ inline constexpr int designer_port_default = 8080;
 inline constexpr const char* designer_host_default = "127.0.0.1";
 inline constexpr std::size_t places_listed_by_default = 50;
 
-enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON, FORMAT_DXF };
+// FORMAT_CSV: an analemmatic dial's table of marks.
+enum plate_format { FORMAT_SVG, FORMAT_PDF, FORMAT_PNG, FORMAT_JSON, FORMAT_DXF, FORMAT_CSV };
 
 // Where the plate goes: the file, its format and a PNG's resolution. The face never sees it.
 struct output_options {

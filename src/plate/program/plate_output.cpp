@@ -42,10 +42,11 @@ std::shared_ptr<const year_almanac> almanac_of(int year) {
 }
 
 // Whether the plate reads the sun all through the year: its date lines' dates, figures of
-// eight, graph or every day's equation of time. A plain plate reads only its table's 36
+// eight, graph, every day's equation of time or an analemmatic dial's dates. A plain plate reads only its table's 36
 // instants, fewer than the almanac's nodes.
 bool needs_the_whole_year(const plate_options& o) {
-  return o.date_lines != DATE_LINES_NONE || o.mean_time || o.eot_graph || o.daily_equation_of_time;
+  return o.date_lines != DATE_LINES_NONE || o.mean_time || o.eot_graph || o.daily_equation_of_time ||
+         o.dial == DIAL_ANALEMMATIC;
 }
 
 }  // namespace
@@ -83,7 +84,9 @@ plate_output render_plate(const plate_options& asked, const output_options& outp
       break;
     case FORMAT_PDF:
       out.bytes = render_pdf(scene);
-      if (!scene.pdf.warning.empty()) out.warnings.push_back(scene.pdf.warning);
+      break;
+    case FORMAT_CSV:
+      out.bytes = render_csv(scene);
       break;
   }
   if (out.bytes.empty()) out.error = "cannot draw the plate: out of memory";

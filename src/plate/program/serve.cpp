@@ -1,5 +1,7 @@
 #include "plate/program/serve.h"
 
+#include "plate/face/analemmatic.h"
+
 #include <malloc.h>
 #include <microhttpd.h>
 #include <netdb.h>
@@ -65,6 +67,7 @@ constexpr format_info formats[] = {
     {FORMAT_PNG, "png", "image/png"},
     {FORMAT_JSON, "json", "application/json"},
     {FORMAT_DXF, "dxf", "image/vnd.dxf"},
+    {FORMAT_CSV, "csv", "text/csv; charset=utf-8"},
 };
 
 const char* page_content_type(std::string_view name) {
@@ -99,9 +102,13 @@ http_answer refused(int status, const std::string& message) {
 // The limits of a served plate, beyond what the command line itself refuses.
 std::string served_limit_message(const plate_options& options, const output_options& output) {
   char message[160] = "";
-  if (options.size_mm > served_size_mm_max)
+  double plan_mm = options.dial == DIAL_ANALEMMATIC ? analemmatic_plan_width_mm(options) : 0;
+  if (options.dial == DIAL_PLANE && options.size_mm > served_size_mm_max)
     std::snprintf(message, sizeof message, "--size: %g mm is more than the %g mm served here",
                   options.size_mm, served_size_mm_max);
+  else if (plan_mm > served_size_mm_max)
+    std::snprintf(message, sizeof message, "--scale: a plan %.0f mm wide is more than the %g mm served here",
+                  plan_mm, served_size_mm_max);
   else if (output.dpi > served_dpi_max)
     std::snprintf(message, sizeof message, "--dpi: %d is more than the %d dpi served here",
                   output.dpi, served_dpi_max);

@@ -89,9 +89,10 @@ void draw_shape(cairo_t* cr, const shape& s, bool ink_as_alpha) {
   cairo_stroke(cr);
 }
 
-// The shapes of the blocks shown, moved by their offsets; cr is scaled to millimetres.
+// The shapes of the blocks shown, moved by their offsets and scaled; cr is scaled to
+// millimetres.
 void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[BLOCK_COUNT],
-                const point offset[BLOCK_COUNT], bool ink_as_alpha) {
+                const point offset[BLOCK_COUNT], double scale, bool ink_as_alpha) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const layer& l : scene.layers)
@@ -99,6 +100,7 @@ void draw_scene(cairo_t* cr, const plate_scene& scene, const bool shown[BLOCK_CO
       if (!shown[s.block]) continue;
       cairo_save(cr);
       cairo_translate(cr, offset[s.block].x, offset[s.block].y);
+      if (scale != 1) cairo_scale(cr, scale, scale);
       draw_shape(cr, s, ink_as_alpha);
       cairo_restore(cr);
     }
@@ -244,7 +246,16 @@ std::string render_pdf(const plate_scene& scene) {
                                page.height_mm * points_per_mm);
     cairo_save(cr);
     cairo_scale(cr, points_per_mm, points_per_mm);
-    draw_scene(cr, scene, page.has_block, page.offset, false);
+    // A tile shows its window of the sheet alone; its own marks lie outside it too.
+    if (page.clipped) {
+      cairo_save(cr);
+      cairo_rectangle(cr, page.clip.x0, page.clip.y0, page.clip.x1 - page.clip.x0,
+                      page.clip.y1 - page.clip.y0);
+      cairo_clip(cr);
+    }
+    draw_scene(cr, scene, page.has_block, page.offset, page.scale, false);
+    if (page.clipped) cairo_restore(cr);
+    for (const shape& mark : page.marks) draw_shape(cr, mark, false);
     cairo_restore(cr);
     cairo_show_page(cr);
   }
@@ -287,7 +298,7 @@ std::string render_png(const plate_scene& scene, int dpi) {
   bool shown[BLOCK_COUNT];
   std::fill(std::begin(shown), std::end(shown), true);
   const point offset[BLOCK_COUNT] = {};
-  draw_scene(cr, scene, shown, offset, !colour);
+  draw_scene(cr, scene, shown, offset, 1, !colour);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   std::string bytes;

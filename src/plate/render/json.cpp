@@ -202,6 +202,27 @@ nlohmann::ordered_json texts(const plate_scene& scene) {
   return out;
 }
 
+// An analemmatic dial: its axes, scale and centre on the sheet, its hour points and date
+// marks on the ground (millimetres east and north of the centre), the ellipse's ends.
+nlohmann::ordered_json analemmatic(const analemmatic_data& g) {
+  auto text_or_null = [](const std::string& t) {
+    return t.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(t);
+  };
+  nlohmann::ordered_json hours = nlohmann::ordered_json::array(), days = hours, ends = hours;
+  for (const analemmatic_hour& h : g.hours)
+    hours.push_back({{"time", h.time}, {"hour_angle", h.hour_angle_deg}, {"east", h.east_mm},
+                     {"north", h.north_mm}, {"label", text_or_null(h.label)},
+                     {"summer_label", text_or_null(h.summer_label)}});
+  for (const analemmatic_date& d : g.dates)
+    days.push_back({{"date", date_text(d.date)}, {"declination", d.declination_deg},
+                    {"north", d.north_mm}, {"name", text_or_null(d.name)}});
+  for (auto end = g.marks.end() - 4; end != g.marks.end(); ++end)
+    ends.push_back({{"mark", end->mark}, {"east", end->east_mm}, {"north", end->north_mm}});
+  return {{"major_axis", std::lround(g.major_axis_mm)}, {"minor_axis", std::lround(g.minor_axis_mm)},
+          {"scale", g.scale}, {"centre", pair(g.centre)}, {"hours", hours}, {"dates", days},
+          {"ends", ends}};
+}
+
 }  // namespace
 
 std::string render_json(const plate_scene& scene, const plate_options& o) {
@@ -218,6 +239,14 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                  {"meridian_automatic", o.meridian_automatic},
                  {"tz", o.tz_name.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(o.tz_name)},
                  {"summer_time", summer_time(o.summer)}};
+  if (scene.analemmatic) {
+    out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};
+    out["year"] = o.year;
+    out["equation_of_time"] = equation_of_time(d);
+    out["analemmatic"] = analemmatic(scene.ground);
+    out["texts"] = texts(scene);
+    return out.dump(2) + "\n";
+  }
   out["style_angle"] = d.style_angle_deg;
   out["plane"] = plane(scene.plane);
   out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};

@@ -115,6 +115,19 @@ calendar_date almanac_longitude_date(const year_almanac& almanac, double longitu
   return calendar_date_add_days({almanac.year, 1, 1}, static_cast<int>(std::floor(early - start)));
 }
 
+double almanac_longitude_mjd(const year_almanac& almanac, double longitude_deg) {
+  if (almanac.nodes.size() < 4) return sun_longitude_mjd(almanac.year, longitude_deg);
+  double start = modified_julian_date({almanac.year, 1, 1}) - almanac.first_mjd;
+  double from = longitude_at(almanac, start);
+  double target = from + std::fmod(std::fmod(longitude_deg - from, 360) + 360, 360);
+  double early = start, late = (static_cast<double>(almanac.nodes.size()) - 2) * almanac.step_days;
+  for (int i = 0; i < 60; i++) {
+    double middle = (early + late) / 2;
+    (longitude_at(almanac, middle) < target ? early : late) = middle;
+  }
+  return almanac.first_mjd + early;
+}
+
 std::vector<date_line> date_lines(date_line_set set, const year_almanac& almanac) {
   std::vector<date_line> lines;
   if (set == DATE_LINES_NONE) return lines;

@@ -49,6 +49,14 @@ sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double
 //   without nodes: sun_longitude_date itself).
 calendar_date almanac_longitude_date(const year_almanac& almanac, double longitude_deg);
 
+// almanac_longitude_mjd
+//   Given:  almanac; longitude_deg  an apparent ecliptic longitude of the Sun, 0..360.
+//   Returns the UTC instant, as a Modified Julian date, at which the Sun reaches it in the
+//   almanac's year: a solstice's or an equinox's instant, whose local date a clock then
+//   shows. Found as almanac_longitude_date finds its day (without nodes:
+//   sun_longitude_mjd).
+double almanac_longitude_mjd(const year_almanac& almanac, double longitude_deg);
+
 enum date_line_set { DATE_LINES_NONE, DATE_LINES_SOLSTICES, DATE_LINES_ZODIAC };
 
 // A declination the sun has on some days of the year, and those days.

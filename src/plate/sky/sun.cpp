@@ -152,6 +152,10 @@ int days_in_year(int year) {
 }
 
 calendar_date sun_longitude_date(int year, double longitude_deg) {
+  return date_of_mjd(std::floor(sun_longitude_mjd(year, longitude_deg)));
+}
+
+double sun_longitude_mjd(int year, double longitude_deg) {
   double start = mjd_of({year, 1, 1});
   double behind = degrees_apart(longitude_deg, sun_at_mjd(start).ecliptic_longitude_deg);
   if (behind < 0) behind += 360;
@@ -161,7 +165,7 @@ calendar_date sun_longitude_date(int year, double longitude_deg) {
                                 sun_at_mjd(mjd - 0.5).ecliptic_longitude_deg);
     mjd -= degrees_apart(sun_at_mjd(mjd).ecliptic_longitude_deg, longitude_deg) / rate;
   }
-  return date_of_mjd(std::floor(mjd));
+  return mjd;
 }
 
 }  // namespace plate

@@ -121,5 +121,7 @@ double modified_julian_date(calendar_date date);
 //   (0 the March equinox, 90 the June solstice, 30 k the entry into each sign).
 //   Notes:  The instant is found by bisection over sun_at_utc to well under a minute.
 calendar_date sun_longitude_date(int year, double longitude_deg);
+// sun_longitude_mjd: the instant itself, UTC as a Modified Julian date.
+double sun_longitude_mjd(int year, double longitude_deg);
 
 }  // namespace plate

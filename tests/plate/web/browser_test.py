@@ -209,6 +209,29 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(status, 200, body)
         self.assertEqual(json.loads(body)["plane"]["name"], "reclining")
 
+    def test_an_analemmatic_dial_is_sized_in_metres_and_drawn_with_its_hour_points(self):
+        self.type_into("latitude", "43.6")
+        self.type_into("longitude", "1.44")
+        self.choose("dial", "analemmatic")
+        self.assertFalse(self.find("plane").is_displayed())
+        self.assertFalse(self.find("size").is_displayed())
+        self.type_into("size-m", "6")
+        self.wait_for(lambda: self.driver.find_elements(
+            By.CSS_SELECTOR, "#preview [id^='hour-'] circle, #preview circle[id^='hour-']"),
+            "the hour points")
+        pairs = self.link_pairs("csv")
+        self.assertIn(("dial", "analemmatic"), pairs)
+        self.assertIn(("size", "6000"), pairs)
+        self.assertNotIn("plane", dict(pairs))
+        status, _, body = self.server.get("/plate.csv?" + urllib.parse.urlencode(pairs))
+        self.assertEqual(status, 200, body)
+        self.assertTrue(body.startswith(b"mark,east_mm,north_mm\n"), body[:40])
+        self.assertIn(b"\neast end,3000.0,0.0\n", body)
+        # Back to a plate: its fields again, and no size in metres sent.
+        self.choose("dial", "plane")
+        self.assertTrue(self.find("plane").is_displayed())
+        self.assertNotIn("dial", dict(self.link_pairs("svg")))
+
     def test_a_refused_latitude_is_explained_beside_its_field(self):
         self.type_into("latitude", "95")
         message = self.find("latitude-message")

@@ -8,7 +8,7 @@ const form = document.getElementById('designer');
 const preview = document.getElementById('preview');
 const status_line = document.getElementById('status');
 const form_message = document.getElementById('form-message');
-const formats = ['svg', 'pdf', 'png', 'json', 'dxf'];
+const formats = ['svg', 'pdf', 'png', 'json', 'dxf', 'csv'];
 
 let redraw_timer = 0;
 let redraw_request = null;  // the preview fetch in flight, aborted by a newer one
@@ -72,7 +72,7 @@ function option_pairs() {
   const pairs = [];
   for (const element of form.elements) {
     if (!element.name || !field_in_use(element) || unused.has(element.name)) continue;
-    if (plate_options && !plate_options.has(element.name)) continue;
+    if (plate_options && !plate_options.has(element.name) && element.name !== 'size-m') continue;
     if (element.type === 'checkbox' && 'list' in element.dataset) {
       if (element.checked) add_to_list(pairs, element.name, element.value);
       continue;
@@ -84,9 +84,21 @@ function option_pairs() {
     const text = joined_text(element);
     // A tilted face is given by its tilt and facing, not by a plane's name.
     if (element.name === 'plane' && text === 'tilted') continue;
+    // An analemmatic dial's size in metres: its major axis in millimetres.
+    if (element.name === 'size-m') {
+      if (text !== element.dataset.default) pairs.push(['size', millimetres_of(text)]);
+      continue;
+    }
     if (text !== element.dataset.default) pairs.push([element.name, text]);
   }
   return pairs;
+}
+
+// Metres typed ("6", "6.5", "6,5") as millimetres; a text that is no number goes as it is,
+// for the program to refuse.
+function millimetres_of(text) {
+  const metres = Number(text.replace(',', '.'));
+  return text.trim() !== '' && Number.isFinite(metres) ? String(Math.round(metres * 1000 * 1000) / 1000) : text;
 }
 
 function query_of(pairs) {
@@ -247,8 +259,13 @@ function changed(event) {
   for (const field of form.querySelectorAll('[data-time-from]'))
     field.hidden = field.dataset.timeFrom !== time_from();
   const plane = document.getElementById('plane').value;
-  for (const field of form.querySelectorAll('[data-plane]'))
-    field.hidden = !field.dataset.plane.split(' ').includes(plane);
+  const dial = document.getElementById('dial').value;
+  for (const field of form.querySelectorAll('[data-plane], [data-dial]'))
+    field.hidden = (field.dataset.dial && field.dataset.dial !== dial) ||
+                   (field.dataset.plane && (dial !== 'plane' ||
+                                            !field.dataset.plane.split(' ').includes(plane)));
+  document.getElementById('shadow-controls').hidden = dial !== 'plane';
+  document.getElementById('download-csv').parentElement.hidden = dial !== 'analemmatic';
   update_links(option_pairs());
   clearTimeout(redraw_timer);
   redraw_timer = setTimeout(redraw, redraw_delay_ms);

@@ -30,7 +30,8 @@ function minute_text(minute) {
 
 // The instant set, as --at takes it, or '' when none is.
 function shadow_when() {
-  if (!shadow_date.value) return '';
+  // An analemmatic dial's gnomon is a person: no shadow is cast on the plan.
+  if (!shadow_date.value || document.getElementById('shadow-controls').hidden) return '';
   return shadow_date.value + 'T' + (shadow_time.value || '12:00').slice(0, 5);
 }
 
