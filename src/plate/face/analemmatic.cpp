@@ -63,6 +63,7 @@ double noon_declination_deg(const plate_options& o, const year_almanac& almanac,
 std::vector<analemmatic_hour> hour_points(const plate_options& o, const year_almanac& almanac,
                                           double m) {
   face_layout l{.o = o, .almanac = almanac};
+  l.plane = &o.plane;
   l.frame = o.plane.faces[0].frame;
   plate_data lines{};
   l.data = &lines;

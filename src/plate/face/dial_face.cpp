@@ -144,7 +144,7 @@ void find_lines(face_layout& l) {
     line.time = clock_text(minutes, ":");
     line.hour_angle_deg = h;
     line.lit_declination_deg = lit;
-    if (l.o.plane.name == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
+    if (l.plane->name == PLANE_HORIZONTAL) line.bearing_deg = shadow_bearing_deg(l.o.latitude_deg, h);
     l.data->lines.push_back(line);
   }
 }

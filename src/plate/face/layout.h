@@ -19,12 +19,16 @@ struct face_layout {
   const year_almanac& almanac;  // of o.year
   // The face being laid out: its frame, the style over it and where the face's origin
   // (the style's root, or the point below its anchor) lies on the sheet.
+  const dial_plane* plane{};  // of the face being laid out: the options', or a solid's face's
   face_frame frame{};
   dial_style style{};
   style_point anchor{};  // the style's point over the origin: the root, or at the style's height
   bool beyond{};         // the root lies beyond the plate (or the style runs along the face)
   plate_data* data{};    // of this face: the scene's data, or its lower face's
   std::string id_prefix{};  // "" or "lower-", for the ids of the lower face's lines
+  // A solid's face: all its shapes in one layer of this name ("face-front"), its square
+  // cut by the net's outline rather than its own.
+  std::string layer_group{};
   sheet_block face_block{};  // BLOCK_PLATE, or BLOCK_LOWER_FACE for the lower face
   sheet_box plate{};  // the plate's square, or the circle's bounding square
   point centre{};
@@ -128,6 +132,10 @@ std::vector<std::string> note_lines(const face_layout& l);  // sheet.cpp: of a d
 std::vector<std::string> site_note_lines(const plate_options& o);
 std::string arrow_word(const face_layout& l);  // sheet.cpp: up the sheet from a plane's notes
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
+// sheet.cpp: the template of the gnomon of the face laid out last (l.data, l.style, l.plane)
+// with its title, top-left at corner, its instructions beside it within width_mm or
+// below; returns its lowest y.
+double add_gnomon_template(face_layout& l, point corner, double width_mm, const std::string& title);
 // pages.cpp: the PDF's pages. A sheet whose dial fits the paper goes on pages of the
 // paper block by block; a larger one is cut into tiles at true scale, after a page that
 // shows how they go together; --paper plate: one page of the sheet's size.

@@ -45,7 +45,7 @@ std::vector<point> grid_pieces(const face_layout& l, point a, point b) {
 // dial inside the band.
 void draw_grid(face_layout& l) {
   if (l.o.grid_mm <= 0) return;
-  layer& grid = layer_named(l.scene, "grid");
+  layer& grid = layer_named(l.scene, l.layer_group.empty() ? "grid" : l.layer_group.c_str());
   double g = l.o.grid_mm, r = l.o.size_mm / 2 - l.band_mm;
   sheet_box dial{l.plate.x0 + l.band_mm, l.plate.y0 + l.band_mm, l.plate.x1 - l.band_mm,
                  l.plate.y1 - l.band_mm};
@@ -95,7 +95,7 @@ void add_sun(face_layout& l) {
         format(l.o.nodus_automatic ? "a nodus of %g mm, the least of use on this plate"
                                    : "--nodus-height %g mm",
                d.nodus_height_mm) +
-        format(l.o.plane.name == PLANE_HORIZONTAL
+        format(l.plane->name == PLANE_HORIZONTAL
                    ? ": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)"
                    : ": the solstices' shadows fall off the plate at the hours the sun stands "
                      "squarest to it (%g mm or less keeps them on)",
@@ -236,7 +236,8 @@ void draw(face_layout& l, const char* layer_name, shape s) {
     add_text_box(l.index, s.box);
   else
     add_shape_strokes(l.index, s);
-  layer_named(l.scene, layer_name).shapes.push_back(std::move(s));
+  bool grouped = !l.layer_group.empty() && s.block == l.face_block;
+  layer_named(l.scene, grouped ? l.layer_group.c_str() : layer_name).shapes.push_back(std::move(s));
 }
 
 bool place_if_free(face_layout& l, const char* layer_name, const shape& text, double apart_mm) {
@@ -448,6 +449,7 @@ void lay_out_plane_dial(face_layout& l) {
   name_layers(l);
   find_shadow_sun(l.scene, options, l.almanac);
   const dial_plane& plane = options.plane;
+  l.plane = &plane;
   l.scene.plane = figures_of(plane);
   lay_out_face(l, plane.faces[0], &l.scene.data, sheet_margin_mm, "");
   l.block_top[BLOCK_PLATE] = 0;

@@ -136,7 +136,7 @@ double largest_nodus_on_plate_mm(const face_layout& l) {
   // Where the winter-solstice sun does not reach the face there is no shadow to keep.
   double winter = l.o.latitude_deg >= 0 ? -sun_declination_max_deg : sun_declination_max_deg;
   double hour = 0;
-  if (!reference_hour(l.o.latitude_deg, l.frame, winter, &hour) && l.o.plane.name != PLANE_EQUATORIAL)
+  if (!reference_hour(l.o.latitude_deg, l.frame, winter, &hour) && l.plane->name != PLANE_EQUATORIAL)
     height = 0;
   // A whole number of millimetres is easier to build, when it leaves one.
   return height >= 2 ? std::floor(height) : std::max(0.0, height);
@@ -237,7 +237,7 @@ void place_date_labels(face_layout& l) {
 }
 
 double nodus_along_template(const face_layout& l) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   if (l.beyond) {
     point start = d.has_substyle ? d.substyle_from : d.meridian_from;
     return std::hypot(d.nodus_foot.x - start.x, d.nodus_foot.y - start.y);
@@ -246,7 +246,7 @@ double nodus_along_template(const face_layout& l) {
 }
 
 void add_nodus_to_template(face_layout& l, point template_foot) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   if (d.nodus_height_mm <= 0) return;
   double along_base = nodus_along_template(l);
   point nodus{template_foot.x + along_base, template_foot.y - d.nodus_height_mm};
@@ -259,7 +259,7 @@ void add_nodus_to_template(face_layout& l, point template_foot) {
   std::vector<shape> tries;
   for (double up : {1.5, 3.0, 5.0})
     tries.push_back(on_template(text_shape("nodus", {nodus.x - 2, nodus.y - up}, l.note_mm, ALIGN_RIGHT)));
-  double back = template_foot.x + l.scene.data.gnomon_base_mm + 1.5;
+  double back = template_foot.x + l.data->gnomon_base_mm + 1.5;
   tries.push_back(on_template(text_shape("nodus", {back, nodus.y + 0.36 * l.note_mm}, l.note_mm, ALIGN_LEFT)));
   if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back("the nodus's label");
 }

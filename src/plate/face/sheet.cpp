@@ -181,16 +181,16 @@ point add_bar(face_layout& l, point corner, double length_mm, const std::string&
 
 // How the gnomon goes on: the trade's words for each kind of style.
 std::vector<std::string> mounting_lines(const face_layout& l) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   const std::string on = gnomon_line(d) == "substyle" ? "substyle line" : "noon line";
   std::string pole = std::string(l.o.latitude_deg >= 0 ? "north" : "south");
-  if (l.o.plane.name == PLANE_HORIZONTAL)
+  if (l.plane->name == PLANE_HORIZONTAL)
     return {"Cut out the gnomon. Stand it upright on the noon line, the",
             "marked angle at the foot and the style rising toward the",
             pole + " pole (the top of the plate).",
             format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
                 format("style angle %.2f\u00b0.", d.style_angle_deg)};
-  if (l.o.plane.name == PLANE_EQUATORIAL)
+  if (l.plane->name == PLANE_EQUATORIAL)
     return {"The style is a rod square to the plate through a hole at its",
             "centre, the centre of both faces (the lower drawn as seen",
             "from below), pointing at the celestial poles,",
@@ -212,7 +212,7 @@ std::vector<std::string> mounting_lines(const face_layout& l) {
 }
 
 std::vector<std::string> template_note_lines(const face_layout& l) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   std::vector<std::string> lines = mounting_lines(l);
   if (d.gnomon_shortened)
     lines.push_back(
@@ -220,14 +220,14 @@ std::vector<std::string> template_note_lines(const face_layout& l) {
   if (l.o.gnomon_thickness_mm > 0)
     lines.push_back(
         format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
-  if (d.nodus_height_mm > 0 && l.o.plane.name == PLANE_EQUATORIAL) {
+  if (d.nodus_height_mm > 0 && l.plane->name == PLANE_EQUATORIAL) {
     lines.push_back(format("The nodus: a bead on the rod %.1f mm out from either face.",
                            d.nodus_height_mm));
   } else if (d.nodus_height_mm > 0) {
     lines.push_back("The nodus: a notch or a bead on the style,");
     lines.push_back(format("%.1f mm high, ", d.nodus_height_mm) +
                     format("%.1f mm along the base from the ", nodus_along_template(l)) +
-                    (l.o.plane.name == PLANE_HORIZONTAL ? "foot."
+                    (l.plane->name == PLANE_HORIZONTAL ? "foot."
                      : l.beyond                    ? "support's start."
                                                    : "root."));
   }
@@ -237,7 +237,7 @@ std::vector<std::string> template_note_lines(const face_layout& l) {
 
 // The arc that marks the style angle at the foot.
 double arc_radius_mm(const face_layout& l) {
-  return std::min({0.6 * l.scene.data.gnomon_base_mm, 12.0, 4 * l.note_mm});
+  return std::min({0.6 * l.data->gnomon_base_mm, 12.0, 4 * l.note_mm});
 }
 
 // A template's label beside p in the direction angle_deg (counterclockwise from the
@@ -253,7 +253,7 @@ shape label_toward(const std::string& text, point p, double angle_deg, double si
 // The style angle's value near the foot corner a: on the bisector beyond the arc when the
 // triangle has room there, else outside it, above the style or left of it.
 void add_angle_value(face_layout& l, point a, double arc_mm) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   std::string text = format("%.2f\u00b0", d.style_angle_deg);
   std::vector<shape> tries;
   double phi = d.style_angle_deg;
@@ -270,9 +270,9 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
 // or the support's start), the style along its top; its angle marked at a root. Returns
 // the lowest y its captions reach.
 double add_triangle(face_layout& l, point a) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   double size = l.note_mm;
-  bool horizontal = l.o.plane.name == PLANE_HORIZONTAL;
+  bool horizontal = l.plane->name == PLANE_HORIZONTAL;
   point b{a.x + d.gnomon_base_mm, a.y}, c{b.x, a.y - d.gnomon_height_mm};
   point e{a.x, a.y - d.gnomon_near_height_mm};  // the support's near top corner
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
@@ -305,7 +305,7 @@ double add_triangle(face_layout& l, point a) {
 // An equatorial dial's rod at true scale, upright at x from top: the plate across its
 // middle, its nodus marked either side. Returns the lowest y it reaches.
 double add_rod(face_layout& l, double x, double top) {
-  const plate_data& d = l.scene.data;
+  const plate_data& d = *l.data;
   double size = l.note_mm, half = d.gnomon_height_mm;
   point middle{x, top + half};
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
@@ -359,7 +359,7 @@ std::vector<std::string> site_note_lines(const plate_options& o) {
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
-  bool horizontal = o.plane.name == PLANE_HORIZONTAL;
+  bool horizontal = l.plane->name == PLANE_HORIZONTAL;
   std::vector<std::string> lines = site_note_lines(o);
   shadow_note_lines(l, lines);
   if (horizontal) {
@@ -398,7 +398,7 @@ std::vector<std::string> note_lines(const face_layout& l) {
                                               : "not magnetic; gnomon on the ring");
   } else {
     lines.push_back("the arrow up the face; the facing true,");
-    lines.push_back(l.o.plane.name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
+    lines.push_back(l.plane->name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
                                                   : "not magnetic; gnomon on the " + gnomon_line(d));
   }
   return lines;
@@ -407,7 +407,7 @@ std::vector<std::string> note_lines(const face_layout& l) {
 std::string arrow_word(const face_layout& l) {
   // On a horizontal face the noon line points north (south in the south); on any other
   // face the arrow points up it.
-  return l.o.plane.name != PLANE_HORIZONTAL ? "up" : l.o.latitude_deg >= 0 ? "N" : "S";
+  return l.plane->name != PLANE_HORIZONTAL ? "up" : l.o.latitude_deg >= 0 ? "N" : "S";
 }
 
 void place_notes(face_layout& l, const std::vector<std::string>& lines, const std::string& arrow,
@@ -430,27 +430,33 @@ void place_notes(face_layout& l, const std::vector<std::string>& lines, const st
   l.block_bottom[BLOCK_NOTES] = bottom + sheet_margin_mm / 2;
 }
 
-void place_template(face_layout& l) {
-  const plate_data& d = l.scene.data;
-  double size = l.note_mm, x0 = l.plate.x0;
-  double top = l.block_bottom[BLOCK_NOTES] + sheet_margin_mm / 2 + 2 * size;
-  l.block_top[BLOCK_TEMPLATE] = top - 2 * size - sheet_margin_mm / 2;
+double add_gnomon_template(face_layout& l, point corner, double width_mm, const std::string& title) {
+  const plate_data& d = *l.data;
+  double size = l.note_mm, x0 = corner.x, top = corner.y + 2 * size;
   draw(l, "gnomon-template",
-       in_block(text_shape("Gnomon template", {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT),
-                BLOCK_TEMPLATE));
-  bool rod = l.o.plane.name == PLANE_EQUATORIAL;
+       in_block(text_shape(title, {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT), BLOCK_TEMPLATE));
+  bool rod = l.plane->name == PLANE_EQUATORIAL;
   point a{x0 + 4 * size, top + d.gnomon_height_mm};
   // A long gnomon (a low style carrying a nodus far out) widens the sheet.
-  l.content_width_mm = std::max(l.content_width_mm, 4 * size + d.gnomon_base_mm + size);
+  l.content_width_mm = std::max(l.content_width_mm, x0 - l.plate.x0 + 4 * size + d.gnomon_base_mm + size);
+  width_mm = std::max(width_mm, 4 * size + d.gnomon_base_mm + size);
   double gnomon_bottom = rod ? add_rod(l, a.x, top) : add_triangle(l, a);
   std::vector<std::string> lines = template_note_lines(l);
   // The instructions beside the gnomon when they fit there, else below it.
   double x = a.x + (rod ? 6 * size : d.gnomon_base_mm + 4 * size), y = top - 0.45 * size;
-  bool beside = x + widest(lines, size) <= x0 + l.content_width_mm;
+  bool beside = x + widest(lines, size) <= x0 + width_mm;
   if (!beside) x = x0, y = gnomon_bottom + 1.5 * size;
   double bottom = std::max(add_instructions(l, x, y), gnomon_bottom);
   // The angle's value last, where nothing fixed of the template stands.
   if (!rod && d.gnomon_near_height_mm == 0) add_angle_value(l, a, arc_radius_mm(l));
+  return bottom;
+}
+
+void place_template(face_layout& l) {
+  double size = l.note_mm, x0 = l.plate.x0;
+  double top = l.block_bottom[BLOCK_NOTES] + sheet_margin_mm / 2;
+  l.block_top[BLOCK_TEMPLATE] = top - sheet_margin_mm / 2;
+  double bottom = add_gnomon_template(l, {x0, top}, l.content_width_mm, "Gnomon template");
   if (l.o.eot_graph) bottom = add_eot_graph(l, {x0, bottom + 3 * size}, l.content_width_mm);
   l.block_bottom[BLOCK_TEMPLATE] = bottom + sheet_margin_mm;
   l.scene.height_mm = bottom + sheet_margin_mm;
