@@ -158,13 +158,20 @@ std::vector<std::string> faults_of(const plate_scene& scene, const plate_options
   // Each hour line one straight piece from its origin to the band's inner edge.
   const plate_data& d = scene.data;
   if (!o.mean_time) {
-    const layer* lines = nullptr;
-    for (const layer& l : scene.layers)
-      if (l.name == "hour-lines") lines = &l;
-    if (!lines) return {"hour lines missing"};
-    std::vector<std::pair<const plate_data*, std::string>> faces = {{&d, ""}};
-    if (scene.has_lower_face) faces.push_back({&scene.lower, "lower-"});
-    for (const auto& [face, prefix] : faces) {
+    struct face_seen {
+      const plate_data* data;
+      std::string prefix, layer;
+    };
+    std::vector<face_seen> faces;
+    if (scene.solid_faces.empty()) faces.push_back({&d, "", "hour-lines"});
+    if (scene.has_lower_face) faces.push_back({&scene.lower, "lower-", "hour-lines"});
+    for (const solid_face_data& f : scene.solid_faces)
+      if (f.lit) faces.push_back({&f.data, f.name + "-", "face-" + f.name});
+    for (const auto& [face, prefix, layer_name] : faces) {
+      const layer* lines = nullptr;
+      for (const layer& l : scene.layers)
+        if (l.name == layer_name) lines = &l;
+      if (!lines) return {layer_name + " missing"};
       double cx = (face->bounds[0] + face->bounds[2]) / 2, cy = (face->bounds[1] + face->bounds[3]) / 2;
       for (const hour_line& line : face->lines) {
         std::string id = prefix + "line-" + line.time.substr(0, 2) + line.time.substr(3);
@@ -255,6 +262,38 @@ TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("the sweep drew %d plates with %d texts in %.1f s; %d had faults\n", plates, texts,
               seconds, failed);
+  EXPECT_EQ(failed, 0);
+}
+
+// A cube's net, every tenth degree of latitude, upright, turned, tipped and on its corner,
+// plain and with date lines: every face as clean as a plate.
+TEST(Face, CubesSweepFindsNoCollisionAndNoBrokenLine) {
+  const year_almanac almanac = make_year_almanac(2026);
+  const std::vector<option_text> orientations[] = {
+      {}, {{"facing", "S20W"}}, {{"tilt", "54.7356"}, {"roll", "45"}}, {{"tilt", "120"}, {"facing", "135"}, {"roll", "10"}}};
+  int cubes = 0, failed = 0;
+  for (int latitude = -80; latitude <= 80; latitude += 10) {
+    if (latitude == 0) continue;
+    for (const auto& orientation : orientations)
+      for (bool sun : {false, true}) {
+        std::vector<option_text> texts = {{"latitude", std::to_string(latitude)},
+                                          {"longitude", std::to_string((latitude * 7) % 180)},
+                                          {"solid", "cube"},
+                                          {"year", "2026"},
+                                          {"size", cubes % 3 ? "50" : "120"}};
+        texts.insert(texts.end(), orientation.begin(), orientation.end());
+        if (sun) texts.insert(texts.end(), {{"date-lines", "solstices"}, {"dst", "both"}});
+        plate_options o = options_of(texts);
+        plate_scene scene = make_plate(o, almanac);
+        ++cubes;
+        std::vector<std::string> faults = faults_of(scene, o);
+        if (faults.empty()) continue;
+        std::string given;
+        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
+        if (++failed <= 20) ADD_FAILURE() << given << "\n  " << faults[0];
+      }
+  }
+  std::printf("the cubes' sweep drew %d nets; %d had faults\n", cubes, failed);
   EXPECT_EQ(failed, 0);
 }
 

@@ -155,6 +155,16 @@ TEST(Program, CommandLineProblemsNameTheOptionAndWriteNothing) {
       {with(london, {"--scale", "20", "-o", "dial.svg"}), "--scale"},
       {with(london, {"-o", "marks.csv"}), "-o"},
       {with(london, {"--size", "2500", "-o", "dial.svg"}), "--size"},
+      // A cube: its own orientation, its faces its planes.
+      {with(london, {"--roll", "45", "-o", "dial.svg"}), "--roll"},
+      {with(london, {"--solid", "sphere", "-o", "dial.svg"}), "--solid"},
+      {with(london, {"--solid", "cube", "--plane", "vertical", "-o", "dial.svg"}), "--plane"},
+      {with(london, {"--solid", "cube", "--dial", "analemmatic", "-o", "dial.svg"}), "--dial"},
+      {with(london, {"--solid", "cube", "--tilt", "181", "-o", "dial.svg"}), "--tilt"},
+      {with(london, {"--solid", "cube", "--roll", "askew", "-o", "dial.svg"}), "--roll"},
+      {with(london, {"--solid", "cube", "--facing", "up", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--solid", "cube", "--at", "2026-06-21 12:00", "-o", "dial.svg"}), "--at"},
+      {with(london, {"--solid", "cube", "--size", "19", "-o", "dial.svg"}), "--size"},
       // A north wall: the winter-solstice sun never reaches it, so no nodus is chosen.
       {with(london, {"--plane", "vertical", "--facing", "N", "--date-lines", "solstices", "-o",
                      "dial.svg"}),

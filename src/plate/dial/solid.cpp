@@ -29,10 +29,19 @@ std::array<cube_face, 6> cube_faces(const cube_orientation& cube) {
            {CUBE_BOTTOM, down, r, n, 1, 2}}};
 }
 
+namespace {
+
+// Rounding's last bits dropped, so that a face square to the horizon is named vertical
+// and one lying flat horizontal.
+double snapped(double deg) { return std::round(deg * 1e9) / 1e9; }
+
+}  // namespace
+
 void tilt_and_facing_of(vec3 normal, double& tilt_deg, double& facing_deg) {
   double level = std::hypot(normal.x, normal.y);
-  tilt_deg = degrees(std::atan2(level, normal.z));
-  facing_deg = level < 1e-12 ? 0 : std::fmod(degrees(std::atan2(normal.x, normal.y)) + 360, 360);
+  tilt_deg = snapped(degrees(std::atan2(level, normal.z)));
+  bool flat = tilt_deg == 0 || tilt_deg == 180;
+  facing_deg = flat ? 0 : std::fmod(snapped(degrees(std::atan2(normal.x, normal.y))) + 360, 360);
 }
 
 }  // namespace plate

@@ -20,6 +20,10 @@ struct cube_orientation {
   double roll_deg;
 };
 
+// A cube's edge when none is given: its net fits an A4 page across.
+inline constexpr double cube_edge_default_mm = 50;
+inline constexpr double cube_edge_min_mm = 20;
+
 enum cube_face_name { CUBE_FRONT, CUBE_BACK, CUBE_LEFT, CUBE_RIGHT, CUBE_TOP, CUBE_BOTTOM };
 
 // A face of the cube: its outward normal, and the directions in space that its square

@@ -271,6 +271,14 @@ void draw_outline(face_layout& l) {
   double b = l.band_mm;
   // On a plate of a few millimetres the band of numbers fills it: no inner edge then.
   bool inner_edge = 2 * b < l.o.size_mm;
+  // A solid's face: the net's folds and cuts are its edges.
+  if (!l.layer_group.empty()) {
+    if (inner_edge)
+      draw(l, "outline", polyline_shape({{p.x0 + b, p.y0 + b}, {p.x1 - b, p.y0 + b},
+                                         {p.x1 - b, p.y1 - b}, {p.x0 + b, p.y1 - b}},
+                                        true, 0.25));
+    return;
+  }
   if (l.o.shape == PLATE_CIRCLE) {
     draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2, 0.5));
     if (inner_edge) draw(l, "outline", circle_shape(l.centre, l.o.size_mm / 2 - b, 0.25));

@@ -111,6 +111,12 @@ bool segment_of(const face_layout& l, const hour_line_shape& shape, point offset
 
 // ---- the steps -------------------------------------------------------------------------
 
+// plate.cpp: the plane's figures, as dialists give them, from its first face.
+plane_data figures_of(const dial_plane& plane);
+// plate.cpp: one face of a plane, its square's top-left corner at corner: its lines,
+// numbers, the sun's curves, the shadow; ids of its lines prefixed ("lower-line-1300").
+void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, point corner,
+                  const std::string& id_prefix);
 void find_lines(face_layout& l);     // dial_face.cpp: the clock times the face gets
 void place_origin(face_layout& l);   // where the root (or the style's foot point) sits
 void end_lines(face_layout& l);      // each line to the band; the noon line, the substyle
@@ -130,6 +136,7 @@ std::vector<std::string> note_lines(const face_layout& l);  // sheet.cpp: of a d
 // sheet.cpp: the site and its legal time: the place, the coordinates, the zone, which
 // numbers are which and the year's summer time.
 std::vector<std::string> site_note_lines(const plate_options& o);
+std::string bearing_text(double bearing_deg);
 std::string arrow_word(const face_layout& l);  // sheet.cpp: up the sheet from a plane's notes
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
 // sheet.cpp: the template of the gnomon of the face laid out last (l.data, l.style, l.plane)
@@ -142,6 +149,8 @@ double add_gnomon_template(face_layout& l, point corner, double width_mm, const 
 void plan_pdf(face_layout& l);
 // analemmatic.cpp: the analemmatic dial's plan, its notes and its table of marks.
 void lay_out_analemmatic(face_layout& l);
+// cube.cpp: a cube's net with a dial on every face the sun reaches, its notes and templates.
+void lay_out_cube(face_layout& l);
 // shadow.cpp: --at's sun (and the day's, asked for)
 void find_shadow_sun(plate_scene& scene, const plate_options& o, const year_almanac& almanac);
 void draw_shadow(face_layout& l);            // shadow.cpp: on the face the sun lights

@@ -80,7 +80,7 @@ void add_sun(face_layout& l) {
   if (l.data == &l.scene.data && (l.o.daily_equation_of_time || l.o.eot_graph))
     d.equation_of_time = daily_equation_of_time(l.almanac);
   // An equatorial plate's lower face carries the same rod, its nodus as far below.
-  d.nodus_height_mm = l.data == &l.scene.data ? nodus_height_for(l) : l.scene.data.nodus_height_mm;
+  d.nodus_height_mm = l.data == &l.scene.lower ? l.scene.data.nodus_height_mm : nodus_height_for(l);
   if (d.nodus_height_mm <= 0) return;
   style_point nodus = nodus_point(l, d.nodus_height_mm);
   d.nodus_foot = to_sheet(l, nodus.foot);
@@ -373,27 +373,24 @@ std::string hour_label(int standard_hour, bool summer, plate_numerals numerals) 
 
 // ---- the whole sheet ----------------------------------------------------------------
 
-namespace {
-
-// The plane's figures, as dialists give them, from its first face.
 plane_data figures_of(const dial_plane& p) {
   const dialist_figures& f = p.figures;
   return {p.tilt_deg, p.tilt_deg == 0 ? 0 : p.facing_deg, p.name, f.declination_deg,
           f.inclination_deg, f.style_height_deg, f.substyle_angle_deg, f.substyle_longitude_deg};
 }
 
-// One face of the plane: the plate at top, its lines, numbers, the sun's curves.
-void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, double top,
-                  const char* id_prefix) {
+// One face of the plane: the plate at its corner, its lines, numbers, the sun's curves.
+void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, point corner,
+                  const std::string& id_prefix) {
   double s = l.o.size_mm;
   l.frame = face.frame;
   l.style = face.style;
   l.beyond = face.root_beyond;
   l.data = data;
   l.id_prefix = id_prefix;
-  l.face_block = data == &l.scene.data ? BLOCK_PLATE : BLOCK_LOWER_FACE;
-  l.plate = {sheet_margin_mm, top, sheet_margin_mm + s, top + s};
-  l.centre = {sheet_margin_mm + s / 2, top + s / 2};
+  l.face_block = data == &l.scene.lower ? BLOCK_LOWER_FACE : BLOCK_PLATE;
+  l.plate = {corner.x, corner.y, corner.x + s, corner.y + s};
+  l.centre = {corner.x + s / 2, corner.y + s / 2};
   find_lines(l);
   l.band_mm = numbers_band_mm(l);
   data->band_mm = l.band_mm;
@@ -416,8 +413,6 @@ void lay_out_face(face_layout& l, const plane_face& face, plate_data* data, doub
   place_sun_line_labels(l);
   draw_grid(l);
 }
-
-}  // namespace
 
 point to_sheet(const face_layout& l, face_point p) {
   point d = sheet_direction(l, p);
@@ -451,7 +446,7 @@ void lay_out_plane_dial(face_layout& l) {
   const dial_plane& plane = options.plane;
   l.plane = &plane;
   l.scene.plane = figures_of(plane);
-  lay_out_face(l, plane.faces[0], &l.scene.data, sheet_margin_mm, "");
+  lay_out_face(l, plane.faces[0], &l.scene.data, {sheet_margin_mm, sheet_margin_mm}, "");
   l.block_top[BLOCK_PLATE] = 0;
   l.block_bottom[BLOCK_PLATE] = l.plate.y1 + sheet_margin_mm;
   l.block_right[BLOCK_PLATE] = l.plate.x1 + sheet_margin_mm;
@@ -461,7 +456,7 @@ void lay_out_plane_dial(face_layout& l) {
     add_face_caption(l, "upper face, seen from above: spring and summer", BLOCK_PLATE);
     double top = l.plate.y1 + 2 * sheet_margin_mm;
     l.scene.has_lower_face = true;
-    lay_out_face(l, plane.faces[1], &l.scene.lower, top, "lower-");
+    lay_out_face(l, plane.faces[1], &l.scene.lower, {sheet_margin_mm, top}, "lower-");
     add_face_caption(l, "lower face, seen from below: autumn and winter", BLOCK_LOWER_FACE);
     l.block_bottom[BLOCK_PLATE] = top - sheet_margin_mm / 2;
     l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
@@ -483,6 +478,8 @@ plate_scene make_plate(const plate_options& options, const year_almanac& almanac
   l.scene.warnings = options.warnings;  // from reading the options, first
   if (options.dial == DIAL_ANALEMMATIC)
     lay_out_analemmatic(l);
+  else if (options.solid == SOLID_CUBE)
+    lay_out_cube(l);
   else
     lay_out_plane_dial(l);
   plan_pdf(l);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/dial/plane.h"
 #include "plate/sky/almanac.h"
 #include "plate/sky/sun.h"
 #include "plate/face/plate_options.h"
@@ -215,6 +216,21 @@ struct plane_data {
       substyle_longitude_deg;
 };
 
+// A face of a solid on its net.
+struct solid_face_data {
+  std::string name;   // "front", "back", "left", "right", "top", "bottom"
+  vec3 normal;        // outward: east, north, up
+  plane_data plane;   // its figures as a plane
+  bool lit;           // it carries a dial: the sun reaches it on some day, and it is not
+                      // the face the solid stands on
+  bool resting;       // it looks straight down (within a degree): the solid stands on it
+  point polygon[4];   // its square on the sheet, corners in turn
+  // A point (a, b) of the face, millimetres right and up from its centre as a person in
+  // front of it sees it (up its slope), is the sheet point origin + a right + b up.
+  point frame_origin, frame_right, frame_up;
+  plate_data data;    // its dial, when lit
+};
+
 struct plate_scene {
   double width_mm, height_mm;  // the sheet
   std::vector<layer> layers;   // in drawing order
@@ -226,6 +242,8 @@ struct plate_scene {
   // Asked for (plate_options::shadow_track): the shadow at every minute of --at's day on
   // the site's clock, its sun from the year's almanac.
   std::vector<shadow_data> shadow_track;
+  // --solid: its faces on the net, in the order front, back, left, right, top, bottom.
+  std::vector<solid_face_data> solid_faces;
   bool analemmatic = false;
   analemmatic_data ground;  // of an analemmatic dial
   pdf_plan pdf;

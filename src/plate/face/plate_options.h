@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plate/dial/dial_plane.h"
+#include "plate/dial/solid.h"
 #include "plate/face/words.h"
 #include "plate/dial/sun_lines.h"
 #include "plate/sky/almanac.h"
@@ -23,6 +24,8 @@ enum plate_paper { PAPER_A4, PAPER_LETTER, PAPER_A3, PAPER_PLATE };
 // The kind of dial: a dial on a plane with a style, or an analemmatic dial on level ground
 // whose gnomon is a person standing on the date scale.
 enum plate_dial { DIAL_PLANE, DIAL_ANALEMMATIC };
+// A solid with a dial on every face the sun reaches, laid out as a net.
+enum plate_solid { SOLID_NONE, SOLID_CUBE };
 
 // --at: the instant whose shadow the plate shows, in UTC and on the clock it was given in.
 struct plate_instant {
@@ -61,6 +64,10 @@ struct plate_options {
   double size_mm = 180;  // side of the square or diameter of the circle; analemmatic: major axis
   plate_paper paper = PAPER_A4;
   plate_dial dial = DIAL_PLANE;
+  // --solid: its orientation (the plane above is then its front face's) and its edge in
+  // size_mm.
+  plate_solid solid = SOLID_NONE;
+  cube_orientation cube{};
   int scale = 0;  // --scale: the analemmatic plan at 1:scale; 0: the first usual one that fits
   double grid_mm = 0;  // 0: no grid
   double gnomon_thickness_mm = 0;

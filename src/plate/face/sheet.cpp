@@ -34,20 +34,6 @@ shape in_block(shape s, sheet_block block) {
   return s;
 }
 
-std::string bearing_text(double bearing_deg) {
-  static const char* const points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-  double nearest = std::round(bearing_deg / 45);
-  if (std::fabs(bearing_deg - 45 * nearest) < 1e-9)
-    return format("%.1f\u00b0 (", bearing_deg) + points[static_cast<int>(nearest) % 8] + ")";
-  // As a quadrant bearing: from north or south, toward east or west.
-  bool north = bearing_deg < 90 || bearing_deg > 270;
-  double from = north ? (bearing_deg > 270 ? 360 - bearing_deg : bearing_deg)
-                      : std::fabs(bearing_deg - 180);
-  bool east = bearing_deg > 0 && bearing_deg < 180;
-  return format("%.1f\u00b0 (", bearing_deg) + (north ? "N" : "S") + format("%g", from) +
-         (east ? "E" : "W") + ")";
-}
-
 // The line the gnomon stands on: the substyle, drawn dashed, or the noon line where the
 // two are one (a wall facing due south, a polar dial).
 std::string gnomon_line(const plate_data& d) {
@@ -140,17 +126,18 @@ void shadow_note_lines(const face_layout& l, std::vector<std::string>& lines) {
     lines.push_back("the sun is behind the face: no shadow");
 }
 
-// The notes with an arrow up the sheet beside them, the word at its head, top-left at
-// corner; returns their width and height.
+// The notes with an arrow up the sheet beside them, the word at its head (none without a
+// word), top-left at corner; returns their width and height.
 point add_notes(face_layout& l, point corner, const std::vector<std::string>& lines,
                 const std::string& arrow) {
-  double size = l.note_mm, leading = 1.45 * size, arrow_w = 2.2 * size;
+  double size = l.note_mm, leading = 1.45 * size, arrow_w = arrow.empty() ? -0.5 * size : 2.2 * size;
   double text_x = corner.x + arrow_w + 0.5 * size;
   for (std::size_t i = 0; i < lines.size(); ++i)
     draw(l, "notes",
          in_block(text_shape(lines[i], {text_x, corner.y + leading * (i + 1)}, size, ALIGN_LEFT),
                   BLOCK_NOTES));
   double height = leading * lines.size() + 0.6 * size;
+  if (arrow.empty()) return {widest(lines, size), height};
   // A compass letter larger than a word.
   double ax = corner.x + arrow_w / 2, letter = 1.3 * size;
   double letter_base = corner.y + 0.3 * size + 0.73 * letter;
@@ -266,13 +253,23 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
   if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back(text);
 }
 
+// The name of the gnomon's corner that stands at the root (or the support's start).
+std::string start_word(const face_layout& l) {
+  if (l.plane->name == PLANE_HORIZONTAL) return "foot";
+  return l.data->gnomon_near_height_mm > 0 ? "start" : "root";
+}
+
+std::string base_caption(const face_layout& l) {
+  if (l.plane->name == PLANE_HORIZONTAL) return "base: on the noon line, from the foot";
+  return "base: on the " + gnomon_line(*l.data) + ", from the " + start_word(l);
+}
+
 // The gnomon at true scale, its base along the substyle with its corner at a (the root,
 // or the support's start), the style along its top; its angle marked at a root. Returns
 // the lowest y its captions reach.
 double add_triangle(face_layout& l, point a) {
   const plate_data& d = *l.data;
   double size = l.note_mm;
-  bool horizontal = l.plane->name == PLANE_HORIZONTAL;
   point b{a.x + d.gnomon_base_mm, a.y}, c{b.x, a.y - d.gnomon_height_mm};
   point e{a.x, a.y - d.gnomon_near_height_mm};  // the support's near top corner
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
@@ -294,11 +291,8 @@ double add_triangle(face_layout& l, point a) {
   put(polyline_shape({{b.x - corner, b.y}, {b.x - corner, b.y - corner}, {b.x, b.y - corner}},
                      false, 0.2));
   add_nodus_to_template(l, a);
-  const char* start = horizontal ? "foot" : d.gnomon_near_height_mm > 0 ? "start" : "root";
-  put(text_shape(start, {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
-  put(text_shape(horizontal ? "base: on the noon line, from the foot"
-                            : "base: on the " + gnomon_line(d) + ", from the " + std::string(start),
-                 {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT));
+  put(text_shape(start_word(l), {a.x - 1.5, a.y + 0.36 * size}, size, ALIGN_RIGHT));
+  put(text_shape(base_caption(l), {a.x, a.y + 1.4 * size}, size, ALIGN_LEFT));
   return a.y + 1.4 * size + 0.3 * size;
 }
 
@@ -335,6 +329,21 @@ double add_instructions(face_layout& l, double x, double y) {
 }
 
 }  // namespace
+
+// "180.0° (S)", "200.0° (S20W)": a bearing and, as a dialist reads it, its quadrant.
+std::string bearing_text(double bearing_deg) {
+  static const char* const points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  double nearest = std::round(bearing_deg / 45);
+  if (std::fabs(bearing_deg - 45 * nearest) < 1e-9)
+    return format("%.1f\u00b0 (", bearing_deg) + points[static_cast<int>(nearest) % 8] + ")";
+  // As a quadrant bearing: from north or south, toward east or west.
+  bool north = bearing_deg < 90 || bearing_deg > 270;
+  double from = north ? (bearing_deg > 270 ? 360 - bearing_deg : bearing_deg)
+                      : std::fabs(bearing_deg - 180);
+  bool east = bearing_deg > 0 && bearing_deg < 180;
+  return format("%.1f\u00b0 (", bearing_deg) + (north ? "N" : "S") + format("%g", from) +
+         (east ? "E" : "W") + ")";
+}
 
 // The site and its legal time: the place, the coordinates, the zone, which numbers are
 // which and, from the zone, the year's summer time.
@@ -443,7 +452,10 @@ double add_gnomon_template(face_layout& l, point corner, double width_mm, const 
   double gnomon_bottom = rod ? add_rod(l, a.x, top) : add_triangle(l, a);
   std::vector<std::string> lines = template_note_lines(l);
   // The instructions beside the gnomon when they fit there, else below it.
-  double x = a.x + (rod ? 6 * size : d.gnomon_base_mm + 4 * size), y = top - 0.45 * size;
+  // Clear of the base's caption, which a short gnomon outruns.
+  double x = a.x + (rod ? 6 * size
+                            : std::max(d.gnomon_base_mm + 4 * size, widest({base_caption(l)}, size) + 2 * size));
+  double y = top - 0.45 * size;
   bool beside = x + widest(lines, size) <= x0 + width_mm;
   if (!beside) x = x0, y = gnomon_bottom + 1.5 * size;
   double bottom = std::max(add_instructions(l, x, y), gnomon_bottom);

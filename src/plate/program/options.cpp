@@ -336,9 +336,41 @@ std::string read_dial(const reading& r, plate_options& o, output_options& out) {
   return "";
 }
 
+// --solid cube: its front faces --facing (by default the equator), tilted --tilt from the
+// horizontal (by default 90: the cube rests on its bottom), turned --roll about the
+// front's normal. Any tilt from 0 to 180 and any roll: a solid's faces look every way.
+std::string read_solid(const reading& r, plate_options& o) {
+  if (!given(r, "solid"))
+    return given(r, "roll") ? "--roll: only with --solid, which it turns" : "";
+  std::string error;
+  read_given_choice(r, "solid", {{"cube", SOLID_CUBE}}, o.solid, error);
+  if (!error.empty()) return error;
+  for (const char* name : {"plane", "dial", "shape", "at"})
+    if (given(r, name) && !(std::string(name) == "dial" && text_of(r, name) == "plane"))
+      return std::string("--") + name + ": not with --solid, whose faces are its planes";
+  cube_orientation& cube = o.cube;
+  cube = {o.latitude_deg >= 0 ? 180.0 : 0.0, 90, 0};
+  std::string why;
+  if (given(r, "tilt") && (!read_angle_parts(text_of(r, "tilt"), cube.tilt_deg, why) ||
+                           cube.tilt_deg < 0 || cube.tilt_deg > 180))
+    return "--tilt: " + quoted(text_of(r, "tilt")) + " is not an angle from 0 to 180 degrees";
+  if (given(r, "facing") && !read_bearing(text_of(r, "facing"), cube.facing_deg))
+    return "--facing: " + quoted(text_of(r, "facing")) +
+           " is not a compass bearing (e.g. 200, SW, SSW, S20W, N15E)";
+  if (given(r, "roll") && !read_angle_parts(text_of(r, "roll"), cube.roll_deg, why))
+    return "--roll: " + quoted(text_of(r, "roll")) + " is not an angle in degrees (e.g. 45, -30)";
+  if (!given(r, "size")) o.size_mm = cube_edge_default_mm;
+  if (given(r, "style-height"))
+    error = read_length("style-height", text_of(r, "style-height"), false, o.style_height_mm);
+  o.plane = make_dial_plane(cube.tilt_deg, cube.facing_deg, o.latitude_deg, true);
+  return error;
+}
+
 std::string read_plane(const reading& r, plate_options& o, output_options& out) {
   double tilt = 0, facing = 0;
-  std::string error = read_dial(r, o, out);
+  std::string error = read_solid(r, o);
+  if (!error.empty() || o.solid != SOLID_NONE) return error;
+  error = read_dial(r, o, out);
   if (error.empty()) error = read_tilt_and_facing(r, o, tilt, facing);
   if (error.empty() && o.dial == DIAL_ANALEMMATIC && tilt != 0)
     error = "--tilt: an analemmatic dial lies on level ground: only --tilt 0";
@@ -406,6 +438,10 @@ std::string read_sizes(const reading& r, plate_options& o, output_options& out) 
   std::string error;
   if (given(r, "size")) error = read_length("size", text_of(r, "size"), false, o.size_mm);
   if (error.empty()) error = read_ground_sizes(r, o);
+  // A cube's faces carry whole dials with their numbers: smaller, nothing would fit.
+  if (error.empty() && o.solid != SOLID_NONE && o.size_mm < cube_edge_min_mm)
+    error = "--size: " + text_of(r, "size") + " mm is less than " + number_text(cube_edge_min_mm) +
+            " mm, the smallest cube's edge";
   if (error.empty() && o.dial == DIAL_PLANE && o.size_mm > 2000)
     error = "--size: " + text_of(r, "size") + " mm is more than 2000 mm";
   if (error.empty() && given(r, "grid"))
@@ -551,14 +587,15 @@ std::string read_nodus(const reading& r, plate_options& o, output_options&) {
                                                 : nullptr;
   // Over a style along the face the nodus is the style's point over the dial's centre, and
   // its height the style's.
-  if (o.plane.faces[0].root_beyond && o.nodus_height_mm > 0) {
+  bool solid = o.solid != SOLID_NONE;  // each face's style and nodus are the face's own
+  if (!solid && o.plane.faces[0].root_beyond && o.nodus_height_mm > 0) {
     if (o.style_height_mm > 0 && o.style_height_mm != o.nodus_height_mm)
       return "--nodus-height: the nodus here is the style's point over the dial's centre; give "
              "its height once, as --style-height";
     o.style_height_mm = o.nodus_height_mm;
   }
   if (o.nodus_height_mm == 0 && wants) {
-    if (!nodus_can_be_chosen(o.plane))
+    if (!solid && !nodus_can_be_chosen(o.plane))
       return std::string("--") + wants + ": at latitude " + number_text(o.latitude_deg) +
              (o.plane.name == PLANE_HORIZONTAL
                   ? " the winter-solstice sun stays below the horizon at noon"
@@ -714,6 +751,14 @@ std::vector<option_spec> make_option_table() {
        "the language of the plate's words: en, fr, de, it or es (default: the environment's, "
        "from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)",
        SCOPE_PLATE, read_language},
+      {"solid", "", OPTION_VALUE, "NAME",
+       "a solid with a dial on every face the sun reaches, as a net to cut and fold: cube "
+       "(its edge --size, default 50 mm; --facing, --tilt 0..180 and --roll turn it)",
+       SCOPE_PLATE, read_plane},
+      {"roll", "", OPTION_VALUE, "DEG",
+       "with --solid: a turn about its front face's normal, clockwise as seen from in front "
+       "(default 0)",
+       SCOPE_PLATE, read_plane},
       {"tz", "", OPTION_VALUE, "TEXT",
        "legal time by a time zone's name: Europe/London (its meridian and that year's summer "
        "time)",

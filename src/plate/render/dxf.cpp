@@ -44,12 +44,15 @@ constexpr layer_colour layer_colours[] = {
     {"temporal-hours", 94},
     {"altitude-lines", 34},
     {"azimuth-lines", 202},
+    {"folds", 2},       // scored, not cut
+    {"glue-tabs", 7},   // cut with the outline
 };
 
 int colour_of(const std::string& layer) {
   for (const layer_colour& c : layer_colours)
     if (layer == c.layer) return c.colour;
-  return 7;
+  // A solid's face, engraved as hour lines are.
+  return layer.rfind("face-", 0) == 0 ? 5 : 7;
 }
 
 struct dxf_file {

@@ -61,11 +61,12 @@ nlohmann::ordered_json declination_lines(const plate_data& d) {
   return out;
 }
 
-nlohmann::ordered_json lines(const plate_data& d, const plate_options& o) {
+// The hour lines; a horizontal face's with their bearings.
+nlohmann::ordered_json lines(const plate_data& d, const plate_options& o, bool horizontal) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const hour_line& line : d.lines) {
     nlohmann::ordered_json entry = {{"time", line.time}, {"hour_angle", line.hour_angle_deg}};
-    if (o.plane.name == PLANE_HORIZONTAL) entry["bearing"] = line.bearing_deg;
+    if (horizontal) entry["bearing"] = line.bearing_deg;
     entry["from"] = pair(line.from);
     entry["to"] = pair(line.to);
     if (!line.label.empty()) entry["label"] = line.label;
@@ -107,7 +108,7 @@ void add_face(nlohmann::ordered_json& out, const plate_data& d, const plate_opti
                   {"band", d.band_mm}};
   out["foot"] = pair(d.foot);
   out["style"] = style(d);
-  out["lines"] = lines(d, o);
+  out["lines"] = lines(d, o, o.plane.name == PLANE_HORIZONTAL);
   out["meridian"] = d.has_meridian ? nlohmann::ordered_json{{"from", pair(d.meridian_from)},
                                                             {"to", pair(d.meridian_to)}}
                                    : nlohmann::ordered_json();
@@ -223,6 +224,55 @@ nlohmann::ordered_json analemmatic(const analemmatic_data& g) {
           {"ends", ends}};
 }
 
+nlohmann::ordered_json nodus(const plate_data& d, const plate_options& o) {
+  return {{"height", d.nodus_height_mm}, {"foot", pair(d.nodus_foot)}, {"height_chosen", o.nodus_automatic}};
+}
+
+// A solid's face on the net: its plane, its square and frame on the sheet and, when the
+// sun reaches it, its dial in sheet millimetres as a plate's.
+nlohmann::ordered_json solid_face(const solid_face_data& f, const plate_options& o) {
+  nlohmann::ordered_json polygon = nlohmann::ordered_json::array();
+  for (point p : f.polygon) polygon.push_back(pair(p));
+  nlohmann::ordered_json out = {
+      {"name", f.name},
+      {"normal", {f.normal.x, f.normal.y, f.normal.z}},
+      {"plane", plane(f.plane)},
+      {"lit", f.lit},
+      {"polygon", polygon},
+      {"frame", {{"origin", pair(f.frame_origin)}, {"right", pair(f.frame_right)}, {"up", pair(f.frame_up)}}}};
+  if (f.resting) out["rests_on_it"] = true;
+  if (!f.lit) return out;
+  const plate_data& d = f.data;
+  out["style"] = style(d);
+  out["lines"] = lines(d, o, f.plane.plane == PLANE_HORIZONTAL);
+  out["meridian"] = d.has_meridian ? nlohmann::ordered_json{{"from", pair(d.meridian_from)},
+                                                            {"to", pair(d.meridian_to)}}
+                                   : nlohmann::ordered_json();
+  if (d.has_substyle) out["substyle"] = {{"from", pair(d.substyle_from)}, {"to", pair(d.substyle_to)}};
+  out["gnomon"] = {{"style_angle", d.style_angle_deg},
+                   {"base", d.gnomon_base_mm},
+                   {"height", d.gnomon_height_mm},
+                   {"near_height", d.gnomon_near_height_mm}};
+  if (d.nodus_height_mm > 0) {
+    out["nodus"] = nodus(d, o);
+    out["declination_lines"] = declination_lines(d);
+  }
+  add_sun_lines(out, d, o);
+  return out;
+}
+
+// A solid: how it stands and each face on its net.
+void add_solid(nlohmann::ordered_json& out, const plate_scene& scene, const plate_options& o) {
+  out["solid"] = {{"name", "cube"},
+                  {"edge", o.size_mm},
+                  {"facing", o.cube.facing_deg},
+                  {"tilt", o.cube.tilt_deg},
+                  {"roll", o.cube.roll_deg}};
+  nlohmann::ordered_json faces = nlohmann::ordered_json::array();
+  for (const solid_face_data& f : scene.solid_faces) faces.push_back(solid_face(f, o));
+  out["faces"] = faces;
+}
+
 }  // namespace
 
 std::string render_json(const plate_scene& scene, const plate_options& o) {
@@ -239,6 +289,14 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
                  {"meridian_automatic", o.meridian_automatic},
                  {"tz", o.tz_name.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(o.tz_name)},
                  {"summer_time", summer_time(o.summer)}};
+  if (!scene.solid_faces.empty()) {
+    out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};
+    out["year"] = o.year;
+    out["equation_of_time"] = equation_of_time(d);
+    add_solid(out, scene, o);
+    out["texts"] = texts(scene);
+    return out.dump(2) + "\n";
+  }
   if (scene.analemmatic) {
     out["sheet"] = {{"width", scene.width_mm}, {"height", scene.height_mm}};
     out["year"] = o.year;
@@ -254,9 +312,7 @@ std::string render_json(const plate_scene& scene, const plate_options& o) {
   out["year"] = o.year;
   out["equation_of_time"] = equation_of_time(d);
   if (d.nodus_height_mm > 0) {
-    out["nodus"] = {{"height", d.nodus_height_mm},
-                    {"foot", pair(d.nodus_foot)},
-                    {"height_chosen", o.nodus_automatic}};
+    out["nodus"] = nodus(d, o);
     out["declination_lines"] = declination_lines(d);
   }
   add_sun_lines(out, d, o);

@@ -232,6 +232,33 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(self.find("plane").is_displayed())
         self.assertNotIn("dial", dict(self.link_pairs("svg")))
 
+    def test_a_cube_is_previewed_as_its_net_with_its_orientation(self):
+        self.type_into("latitude", "55.95")
+        self.type_into("longitude", "3.2")
+        self.choose("longitude-hemisphere", "W")
+        self.choose("dial", "cube")
+        self.assertFalse(self.find("plane").is_displayed())
+        self.assertFalse(self.find("size").is_displayed())
+        self.assertFalse(self.find("shadow-controls").is_displayed())
+        self.type_into("cube-tilt", "54.7356")
+        self.type_into("cube-roll", "45")
+        self.wait_for(lambda: self.driver.find_elements(
+            By.CSS_SELECTOR, "#preview #face-front path, #preview #face-front line"),
+            "the front face's dial on the net")
+        self.assertTrue(self.driver.find_elements(By.CSS_SELECTOR, "#preview #folds"), "the folds")
+        pairs = self.link_pairs("json")
+        self.assertIn(("solid", "cube"), pairs)
+        self.assertIn(("tilt", "54.7356"), pairs)
+        self.assertIn(("roll", "45"), pairs)
+        self.assertNotIn("dial", dict(pairs))
+        status, _, body = self.server.get("/plate.json?" + urllib.parse.urlencode(pairs))
+        self.assertEqual(status, 200, body)
+        self.assertEqual(json.loads(body)["solid"]["roll"], 45)
+        # A refused edge is explained beside the cube's own field.
+        self.type_into("cube-size", "2")
+        message = self.find("cube-size-message")
+        self.wait_for(lambda: message.text.startswith("--size"), "the --size message")
+
     def test_a_refused_latitude_is_explained_beside_its_field(self):
         self.type_into("latitude", "95")
         message = self.find("latitude-message")

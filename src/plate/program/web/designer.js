@@ -84,6 +84,11 @@ function option_pairs() {
     const text = joined_text(element);
     // A tilted face is given by its tilt and facing, not by a plane's name.
     if (element.name === 'plane' && text === 'tilted') continue;
+    // A cube is a solid, not a kind of plate.
+    if (element.name === 'dial' && text === 'cube') {
+      pairs.push(['solid', 'cube']);
+      continue;
+    }
     // An analemmatic dial's size in metres: its major axis in millimetres.
     if (element.name === 'size-m') {
       if (text !== element.dataset.default) pairs.push(['size', millimetres_of(text)]);
@@ -159,12 +164,17 @@ function clear_messages() {
   form_message.textContent = '';
 }
 
+// The field of an option shown for this kind of dial (a cube's edge, not a plate's size).
+function shown_field(name) {
+  return [...form.querySelectorAll(`.field[data-option="${name}"]`)].find(field => !field.hidden);
+}
+
 // The server's message names its option first ("--latitude: ..."); it goes beside that
 // field, or above the preview when no field of that name is shown.
 function show_message(text) {
   const named = /^--([a-z-]+)/.exec(text);
-  const field = named && form.querySelector(`.field[data-option="${named[1]}"]`);
-  if (field && !field.hidden) {
+  const field = named && shown_field(named[1]);
+  if (field) {
     field.querySelector('.message').textContent = text;
     const input = field.querySelector('input, select');
     if (input) input.setAttribute('aria-invalid', 'true');
@@ -182,7 +192,7 @@ function set_aside(name, reason) {
 
 function show_unused_notes() {
   for (const [name, reason] of unused) {
-    const message = form.querySelector(`.field[data-option="${name}"] .message`);
+    const message = shown_field(name)?.querySelector('.message');
     if (!message) continue;
     message.textContent = 'Not used on this face: ' + reason;
     message.classList.add('note');
