@@ -214,7 +214,8 @@ void draw_hour_numbers(face_layout& l, const plan_frame& f) {
           point c = along(along(p, u, side * reach), t, slide * size);
           tries.push_back(text_shape(text, {c.x, c.y + 0.36 * size}, size, ALIGN_CENTER));
         }
-      if (!place_first_free(l, "labels", tries)) l.left_off.push_back("the number " + text);
+      // TRANSLATORS: in the list of texts left off the plan; %s is an hour's number.
+      if (!place_first_free(l, "labels", tries)) l.left_off.push_back(say(l.o.language, "the number %s", {text}));
     }
 }
 
@@ -255,10 +256,14 @@ bool leader_is_clear(const face_layout& l, const shape& leader) {
   return true;
 }
 
-std::string date_label(const analemmatic_date& d) {
+std::string date_label(plate_language lang, const analemmatic_date& d) {
+  std::string date = day_month_words(lang, d.date);
   for (const season_point& s : seasons)
-    if (d.name == s.name) return day_month_text(d.date) + " " + s.label;
-  return day_month_text(d.date);
+    if (d.name == s.name)
+      // TRANSLATORS: a date on the analemmatic dial's scale, with the season's point that
+      // falls on it; %s is the date ("20 Mar").
+      return std::string_view(s.label) == "equinox" ? say(lang, "%s equinox", {date}) : say(lang, "%s solstice", {date});
+  return date;
 }
 
 // The date scale along the minor axis: a tick for each date, the first half of the year
@@ -289,7 +294,7 @@ void draw_date_scale(face_layout& l, const plan_frame& f) {
         for (double out : {6.0, 10.0, 15.0, 21.0, 28.0}) {
           if (done) break;
           point label{tick.x + side * out, placed[i] + lift};
-          shape text = text_shape(date_label(*half[i]), {label.x, label.y + 0.36 * date_text_mm},
+          shape text = text_shape(date_label(l.o.language, *half[i]), {label.x, label.y + 0.36 * date_text_mm},
                                   date_text_mm, side < 0 ? ALIGN_RIGHT : ALIGN_LEFT);
           shape leader = line_shape({tick.x + side * 1.8, tick.y}, {label.x - side * 0.6, label.y}, 0.12);
           if (!leader_is_clear(l, leader) || !place_if_free(l, "labels", text)) continue;
@@ -309,7 +314,7 @@ void draw_north_arrow(face_layout& l) {
     sheet_box room{corner.x - 4, corner.y, corner.x + 4, corner.y + size + length + 2};
     if (!box_is_free(l.index, room, text_pad_mm) && corner.y != p.y1 - 18) continue;
     double tip = corner.y + size + 1.5;
-    draw(l, "compass", text_shape("N", {corner.x, corner.y + size}, size, ALIGN_CENTER));
+    draw(l, "compass", text_shape(tr(l.o.language, "N"), {corner.x, corner.y + size}, size, ALIGN_CENTER));
     draw(l, "compass", line_shape({corner.x, tip + length}, {corner.x, tip}, 0.35));
     draw(l, "compass", polyline_shape({{corner.x - 1.5, tip + 3}, {corner.x, tip}, {corner.x + 1.5, tip + 3}},
                                     false, 0.35));
@@ -327,32 +332,42 @@ std::string printed(const char* pattern, double a, double b = 0) {
 
 std::vector<std::string> analemmatic_note_lines(const face_layout& l) {
   const analemmatic_data& g = l.scene.ground;
-  double m = g.major_axis_mm / 2;
+  plate_language lang = l.o.language;
+  double m = g.major_axis_mm / 2, c = std::cos(radians(l.o.latitude_deg));
   std::vector<std::string> lines = site_note_lines(l.o);
-  lines.push_back(printed("analemmatic dial: major axis %.2f m east to west, minor axis %.2f m",
-                          g.major_axis_mm / 1000, g.minor_axis_mm / 1000));
-  lines.push_back(printed("plan at 1:%g, north up", g.scale));
-  lines.push_back("Stand on today's date on the scale, facing the sun's side.");
-  lines.push_back("Read the time where your shadow crosses the ellipse.");
-  lines.push_back("Add the table's correction for clock time.");
-  lines.push_back("The scale runs along the true meridian, not magnetic north.");
-  lines.push_back(printed("Ellipse by a string: pegs %.3f m east and west of the centre,",
-                          m * std::cos(radians(l.o.latitude_deg)) / 1000));
-  lines.push_back(printed("a loop of string round them and the chalk %.3f m long.",
-                          (2 * m + 2 * m * std::cos(radians(l.o.latitude_deg))) / 1000));
-  lines.push_back("Marks from the centre: the table of marks.");
+  // TRANSLATORS: the analemmatic dial's ellipse, its axes in metres.
+  lines.push_back(say(lang, "analemmatic dial: major axis %1$s m east to west, minor axis %2$s m",
+                      {printed("%.2f", g.major_axis_mm / 1000), printed("%.2f", g.minor_axis_mm / 1000)}));
+  // TRANSLATORS: the plan's scale (1:200); north is at the top of the sheet.
+  lines.push_back(say(lang, "plan at 1:%s, north up", {printed("%g", g.scale)}));
+  // TRANSLATORS: how to read and lay out the analemmatic dial: each \n ends a line; %1$s
+  // and %2$s are lengths in metres. The scale is the dates' scale along the minor axis.
+  std::string text = say(lang,
+                         "Stand on today's date on the scale, facing the sun's side.\n"
+                         "Read the time where your shadow crosses the ellipse.\n"
+                         "Add the table's correction for clock time.\n"
+                         "The scale runs along the true meridian, not magnetic north.\n"
+                         "Ellipse by a string: pegs %1$s m east and west of the centre,\n"
+                         "a loop of string round them and the chalk %2$s m long.\n"
+                         "Marks from the centre: the table of marks.",
+                         {printed("%.3f", m * c / 1000), printed("%.3f", (2 * m + 2 * m * c) / 1000)});
+  for (std::string& line : text_lines(text)) lines.push_back(std::move(line));
   return lines;
 }
 
 // A bar of a round length on the ground, 25 to 60 mm on the plan: its length on the
 // sheet and its caption.
-std::pair<double, std::string> scale_bar(int scale) {
+std::pair<double, std::string> scale_bar(plate_language lang, int scale) {
   for (double ground_mm : {10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0,
                            20000.0, 50000.0}) {
     double on_sheet = ground_mm / scale;
     if (on_sheet < 25 && ground_mm < 50000) continue;
-    std::string length = ground_mm >= 1000 ? printed("%g m", ground_mm / 1000) : printed("%g cm", ground_mm / 10);
-    return {on_sheet, printed("scale 1:%g: the bar is ", scale) + length + " on the ground"};
+    // TRANSLATORS: a length on the ground, in metres or centimetres.
+    std::string length = ground_mm >= 1000 ? say(lang, "%s m", {printed("%g", ground_mm / 1000)})
+                                           : say(lang, "%s cm", {printed("%g", ground_mm / 10)});
+    // TRANSLATORS: the caption of the plan's scale bar: %1$s is the scale (200 for 1:200),
+    // %2$s the bar's length on the ground ("5 m").
+    return {on_sheet, say(lang, "scale 1:%1$s: the bar is %2$s on the ground", {printed("%g", scale), length})};
   }
   return {0, ""};
 }
@@ -364,6 +379,16 @@ std::string millimetres_text(double mm) {
   return tenths < 0 ? "\u2212" + text : text;
 }
 
+// A mark's name in the table: the ends of the axes in words, hours and dates as they are.
+std::string mark_words(plate_language lang, const std::string& mark) {
+  // TRANSLATORS: the ends of the ellipse's axes in the analemmatic dial's table of marks.
+  if (mark == "east end") return tr(lang, "east end");
+  if (mark == "west end") return tr(lang, "west end");
+  if (mark == "north end") return tr(lang, "north end");
+  if (mark == "south end") return tr(lang, "south end");
+  return mark;
+}
+
 // The table of marks in columns of rows down the paper's printable height; as many
 // columns across as its printable width takes, and when those are full, a further
 // section a page below, where the PDF cuts the block.
@@ -373,18 +398,25 @@ void place_marks_table(face_layout& l) {
   double x0 = sheet_margin_mm, top = l.block_bottom[BLOCK_NOTES];
   plate_paper paper = l.o.paper == PAPER_PLATE ? PAPER_A4 : l.o.paper;
   double page_h = paper_height_mm(paper), width = paper_width_mm(paper) - 2 * sheet_margin_mm;
-  double name_w = 0, number_w = 0;
+  plate_language lang = l.o.language;
+  // TRANSLATORS: the heads of the table of marks' columns: the mark's name, and its
+  // distances east and north of the centre in millimetres.
+  std::string mark_head = tr(lang, "mark"), east_head = tr(lang, "east mm"), north_head = tr(lang, "north mm");
+  double name_w = text_extent_of(mark_head).advance * size, number_w = 0;
   for (const ground_mark& mark : g.marks) {
-    text_extent e = text_extent_of(mark.mark);
+    text_extent e = text_extent_of(mark_words(lang, mark.mark));
     name_w = std::max(name_w, e.advance * size);
     for (double v : {mark.east_mm, mark.north_mm})
       number_w = std::max(number_w, text_extent_of(millimetres_text(v)).advance * size);
   }
-  number_w = std::max(number_w, text_extent_of("north mm").advance * size);
+  for (const std::string& head : {east_head, north_head})
+    number_w = std::max(number_w, text_extent_of(head).advance * size);
   double column_w = name_w + 2 * (number_w + 2 * size), gap = 2.5 * size;
   int across = std::max(1, static_cast<int>((width + gap) / (column_w + gap)));
-  std::vector<std::string> title = {
-      "Marks to set out, from the centre: east and north in millimetres (west and south negative)"};
+  // TRANSLATORS: the title of the analemmatic dial's table of marks.
+  std::vector<std::string> title = wrapped_lines(
+      tr(lang, "Marks to set out, from the centre: east and north in millimetres (west and south negative)"),
+      width, size);
   l.block_top[BLOCK_MARKS] = top;
   l.block_right[BLOCK_MARKS] = x0 + std::min(width, across * (column_w + gap)) + sheet_margin_mm;
   auto put = [&](const std::string& text, point at, text_align align) {
@@ -398,22 +430,25 @@ void place_marks_table(face_layout& l) {
   double section = top, bottom = top;
   while (next < g.marks.size()) {
     double y = section + sheet_margin_mm;
-    if (section == top) put(title[0], {x0, y += row}, ALIGN_LEFT), y += 0.5 * row;
+    if (section == top) {
+      for (const std::string& line : title) put(line, {x0, y += row}, ALIGN_LEFT);
+      y += 0.5 * row;
+    }
     int rows = std::max(1, static_cast<int>((section + page_h - sheet_margin_mm - y) / row) - 1);
     for (int c = 0; c < across && next < g.marks.size(); ++c) {
       double x = x0 + c * (column_w + gap), yy = y + row;
-      put("mark", {x, yy}, ALIGN_LEFT);
-      put("east mm", {x + name_w + number_w + 2 * size, yy}, ALIGN_RIGHT);
-      put("north mm", {x + column_w, yy}, ALIGN_RIGHT);
+      put(mark_head, {x, yy}, ALIGN_LEFT);
+      put(east_head, {x + name_w + number_w + 2 * size, yy}, ALIGN_RIGHT);
+      put(north_head, {x + column_w, yy}, ALIGN_RIGHT);
       shape rule = line_shape({x, yy + 0.4 * row}, {x + column_w, yy + 0.4 * row}, 0.15);
       rule.block = BLOCK_MARKS;
       draw(l, "marks", rule);
       for (int r = 0; r < rows && next < g.marks.size(); ++r, ++next) {
         const ground_mark& mark = g.marks[next];
         yy += row;
-        put(mark.mark, {x, yy}, ALIGN_LEFT);
-        put(millimetres_text(mark.east_mm), {x + name_w + number_w + 2 * size, yy}, ALIGN_RIGHT);
-        put(millimetres_text(mark.north_mm), {x + column_w, yy}, ALIGN_RIGHT);
+        put(mark_words(lang, mark.mark), {x, yy}, ALIGN_LEFT);
+        put(decimal(lang, millimetres_text(mark.east_mm)), {x + name_w + number_w + 2 * size, yy}, ALIGN_RIGHT);
+        put(decimal(lang, millimetres_text(mark.north_mm)), {x + column_w, yy}, ALIGN_RIGHT);
       }
       bottom = std::max(bottom, yy + 0.5 * row + sheet_margin_mm);
     }
@@ -458,8 +493,8 @@ void lay_out_analemmatic(face_layout& l) {
   // The notes and tables below the plan, as wide as a page of the paper.
   plate_paper paper = l.o.paper == PAPER_PLATE ? PAPER_A4 : l.o.paper;
   l.face_width_mm = std::min(plan.x, paper_width_mm(paper) - 2 * sheet_margin_mm);
-  auto [bar_mm, bar_caption] = scale_bar(g.scale);
-  place_notes(l, analemmatic_note_lines(l), "N", bar_mm, bar_caption);
+  auto [bar_mm, bar_caption] = scale_bar(l.o.language, g.scale);
+  place_notes(l, analemmatic_note_lines(l), tr(l.o.language, "N"), bar_mm, bar_caption);
   l.block_right[BLOCK_NOTES] = l.plate.x0 + l.content_width_mm + sheet_margin_mm;
   l.block_top[BLOCK_TEMPLATE] = l.block_bottom[BLOCK_TEMPLATE] = l.block_bottom[BLOCK_NOTES];
   place_marks_table(l);

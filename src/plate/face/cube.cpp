@@ -26,6 +26,32 @@ struct face_state {
   style_point anchor;
 };
 
+// A face's name as the net and the notes write it; its English name stays the data's.
+std::string face_words(plate_language lang, const std::string& name) {
+  // TRANSLATORS: the cube's faces, named on the net, in the notes ("front: vertical, ...")
+  // and in "Gnomon template: the %s face".
+  if (name == cube_face_text(CUBE_FRONT)) return tr(lang, "front");
+  if (name == cube_face_text(CUBE_BACK)) return tr(lang, "back");
+  if (name == cube_face_text(CUBE_LEFT)) return tr(lang, "left");
+  if (name == cube_face_text(CUBE_RIGHT)) return tr(lang, "right");
+  if (name == cube_face_text(CUBE_TOP)) return tr(lang, "top");
+  return tr(lang, "bottom");
+}
+
+// The kind of a face's plane, after its name in the notes.
+const char* plane_words(plate_language lang, plate_plane plane) {
+  switch (plane) {
+    // TRANSLATORS: the kind of plane a cube's face lies in, in the notes ("left: vertical,
+    // declination ..."); the word describes a face.
+    case PLANE_HORIZONTAL: return tr(lang, "horizontal");
+    case PLANE_VERTICAL: return tr(lang, "vertical");
+    case PLANE_POLAR: return tr(lang, "polar");
+    case PLANE_EQUATORIAL: return tr(lang, "equatorial");
+    case PLANE_RECLINING: return tr(lang, "reclining");
+    default: return tr(lang, "inclining");
+  }
+}
+
 double tab_depth_mm(double edge_mm) { return std::min(12.0, 0.25 * edge_mm); }
 
 // The net's origin: the top-left corner of its grid of squares on the sheet.
@@ -101,9 +127,11 @@ void draw_net(face_layout& l, const std::array<cube_face, 6>& faces) {
 void name_face(face_layout& l, const cube_face& f, const solid_face_data& data) {
   double e = l.o.size_mm, size = std::max(0.055 * e, 2.0);
   point c = square_corner(f, e);
-  std::string name = cube_face_text(f.name);
+  plate_language lang = l.o.language;
+  std::string name = face_words(lang, cube_face_text(f.name));
   if (!data.lit) {
-    std::string why = data.resting ? "it stands on this face" : "no sun reaches this face";
+    // TRANSLATORS: under the name of a face of the cube that carries no dial.
+    std::string why = data.resting ? tr(lang, "it stands on this face") : tr(lang, "no sun reaches this face");
     draw(l, "notes", net_shape(text_shape(name, {c.x + e / 2, c.y + e / 2}, 1.4 * size, ALIGN_CENTER)));
     draw(l, "notes", net_shape(text_shape(why, {c.x + e / 2, c.y + e / 2 + 1.6 * size}, 0.8 * size,
                                           ALIGN_CENTER)));
@@ -119,7 +147,8 @@ void name_face(face_layout& l, const cube_face& f, const solid_face_data& data) 
       tries.push_back(net_shape(text_shape(name, {c.x + b / 2 - lift, c.y + along_side * e}, s, ALIGN_CENTER, -90)));
       tries.push_back(net_shape(text_shape(name, {c.x + e - b / 2 - lift, c.y + along_side * e}, s, ALIGN_CENTER, -90)));
     }
-  if (!place_first_free(l, "notes", tries)) l.left_off.push_back("the " + name + " face's name");
+  // TRANSLATORS: in the list of texts left off the plate; %s is a face's name ("front").
+  if (!place_first_free(l, "notes", tries)) l.left_off.push_back(say(lang, "the %s face's name", {name}));
 }
 
 // One face of the cube: its plane and, when the sun reaches it, its dial on its square.
@@ -146,45 +175,65 @@ void lay_out_cube_face(face_layout& l, const cube_face& f, face_state& state, so
   l.layer_group = "face-" + d.name;
   std::size_t left_off = l.left_off.size();
   lay_out_face(l, plane.faces[0], &d.data, c, d.name + "-");
-  for (std::size_t i = left_off; i < l.left_off.size(); ++i) l.left_off[i] += " on the " + d.name + " face";
+  // TRANSLATORS: in the list of texts left off the plate: %1$s is what was left off, %2$s
+  // the face's name ("front").
+  for (std::size_t i = left_off; i < l.left_off.size(); ++i)
+    l.left_off[i] = say(l.o.language, "%1$s on the %2$s face", {l.left_off[i], face_words(l.o.language, d.name)});
   state.support_height_mm = l.support_height_mm;
   state.anchor = l.anchor;
   l.plane = nullptr;  // the plane is this function's own
 }
 
+// A face's plane as dialists give it: "left: vertical, declination 70.00\u00b0 W, ...".
+std::string plane_line(plate_language lang, const std::string& name, const plane_data& p) {
+  std::initializer_list<std::string> values = {
+      name, plane_words(lang, p.plane), format("%.2f\u00b0", std::fabs(p.declination_deg)),
+      p.declination_deg < 0 ? tr(lang, "E") : tr(lang, "W"), format("%.2f\u00b0", p.inclination_deg),
+      format("%.2f\u00b0", p.style_height_deg), format("%.2f\u00b0", std::fabs(p.substyle_angle_deg))};
+  // TRANSLATORS: %1$s is the face's name, %2$s its kind ("vertical"), %3$s and %4$s its
+  // declination and E or W, %5$s its inclination, %6$s the style's height, %7$s the
+  // substyle's angle from the vertical, to its left or right.
+  if (p.substyle_angle_deg < 0)
+    return say(lang, "%1$s: %2$s, declination %3$s %4$s, inclination %5$s, style height %6$s, substyle %7$s left",
+               values);
+  return say(lang, "%1$s: %2$s, declination %3$s %4$s, inclination %5$s, style height %6$s, substyle %7$s right",
+             values);
+}
+
 // The cube as it stands and each face's plane, as dialists give them.
 std::vector<std::string> cube_note_lines(const face_layout& l) {
   const cube_orientation& c = l.o.cube;
+  plate_language lang = l.o.language;
   std::vector<std::string> lines = site_note_lines(l.o);
-  lines.push_back(format("cube of %g mm: ", l.o.size_mm) + "front facing " + bearing_text(c.facing_deg) + ", " +
-                  format("tilted %.2f\u00b0, ", c.tilt_deg) + format("turned %.2f\u00b0", c.roll_deg));
+  // TRANSLATORS: %1$s is the cube's edge in millimetres, %2$s the bearing its front faces
+  // ("200.0\u00b0 (S20W)"), %3$s its tilt and %4$s its turn about the front's normal ("20.00\u00b0").
+  lines.push_back(say(lang, "cube of %1$s mm: front facing %2$s, tilted %3$s, turned %4$s",
+                      {format("%g", l.o.size_mm), bearing_text(lang, c.facing_deg), format("%.2f\u00b0", c.tilt_deg),
+                       format("%.2f\u00b0", c.roll_deg)}));
   for (const solid_face_data& f : l.scene.solid_faces) {
     const plane_data& p = f.plane;
-    std::string line = f.name + ": ";
+    std::string name = face_words(lang, f.name);
+    // TRANSLATORS: a line of the notes for each face of the cube; %1$s is its name.
     if (f.resting)
-      line += "it stands on this face, no dial";
+      lines.push_back(say(lang, "%s: it stands on this face, no dial", {name}));
     else if (!f.lit)
-      line += "no sun reaches it, no dial";
+      lines.push_back(say(lang, "%s: no sun reaches it, no dial", {name}));
     else if (p.plane == PLANE_HORIZONTAL)
-      line += format("horizontal, style height %.2f\u00b0", p.style_height_deg);
+      lines.push_back(say(lang, "%1$s: horizontal, style height %2$s", {name, format("%.2f\u00b0", p.style_height_deg)}));
     else
-      line += std::string(plane_name(p.plane)) +
-              format(", declination %.2f\u00b0 ", std::fabs(p.declination_deg)) +
-              (p.declination_deg < 0 ? "E" : "W") + format(", inclination %.2f\u00b0", p.inclination_deg) +
-              format(", style height %.2f\u00b0", p.style_height_deg) +
-              format(", substyle %.2f\u00b0 ", std::fabs(p.substyle_angle_deg)) +
-              (p.substyle_angle_deg < 0 ? "left" : "right");
-    lines.push_back(line);
+      lines.push_back(plane_line(lang, name, p));
   }
-  lines.push_back("cut on the solid lines, fold on the dashed ones,");
-  lines.push_back("glue each tab inside the face it meets");
+  // TRANSLATORS: how to make the net into a cube: \n ends a line.
+  for (std::string& line : text_lines(tr(lang, "cut on the solid lines, fold on the dashed ones,\n"
+                                               "glue each tab inside the face it meets")))
+    lines.push_back(std::move(line));
   bool noon = false, substyle = false;
   for (const solid_face_data& f : l.scene.solid_faces) {
     noon = noon || (f.lit && f.data.has_meridian);
     substyle = substyle || (f.lit && f.data.has_substyle);
   }
-  if (noon) lines.push_back("heavy line: local noon");
-  if (substyle) lines.push_back("dashed line: the substyle, the gnomon's foot line");
+  if (noon) lines.push_back(tr(lang, "heavy line: local noon"));
+  if (substyle) lines.push_back(tr(lang, "dashed line: the substyle, the gnomon's foot line"));
   return lines;
 }
 
@@ -203,7 +252,10 @@ void place_cube_templates(face_layout& l, const std::array<cube_face, 6>& faces,
     l.frame = states[i].face.frame, l.style = states[i].face.style;
     l.beyond = states[i].face.root_beyond;
     l.support_height_mm = states[i].support_height_mm, l.anchor = states[i].anchor;
-    y = add_gnomon_template(l, {x0, y}, l.content_width_mm, "Gnomon template: the " + f.name + " face") +
+    // TRANSLATORS: the title over a cube's face's gnomon drawn at true scale; %s is the
+    // face's name ("front").
+    y = add_gnomon_template(l, {x0, y}, l.content_width_mm,
+                            say(l.o.language, "Gnomon template: the %s face", {face_words(l.o.language, f.name)})) +
         2 * size;
     l.plane = nullptr;
   }

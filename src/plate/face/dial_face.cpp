@@ -380,7 +380,8 @@ void draw_meridian(face_layout& l) {
 void place_substyle_label(face_layout& l) {
   plate_data& d = *l.data;
   if (!d.has_substyle) return;
-  const std::string name = "substyle";
+  // TRANSLATORS: the name written along the substyle line on the face: one short word.
+  const std::string name = tr(l.o.language, "substyle");
   point from = d.substyle_from, to = d.substyle_to;
   double length = std::hypot(to.x - from.x, to.y - from.y);
   point u{(to.x - from.x) / length, (to.y - from.y) / length};
@@ -401,7 +402,8 @@ void place_substyle_label(face_layout& l) {
       }
     }
   }
-  l.left_off.push_back("the substyle's name");
+  // TRANSLATORS: in the list of texts left off the plate.
+  l.left_off.push_back(tr(l.o.language, "the substyle's name"));
 }
 
 }  // namespace plate

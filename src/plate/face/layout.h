@@ -90,8 +90,17 @@ bool place_first_free(face_layout& l, const char* layer_name,
                       const std::vector<shape>& candidates);
 
 std::string format(const char* pattern, double value);
-std::string degrees_text(double value_deg, char positive, char negative);
+// "51.50\u00b0 N": a latitude (north positive) or longitude (east positive) with its compass
+// letter in the language.
+std::string latitude_text(plate_language language, double value_deg);
+std::string longitude_text(plate_language language, double value_deg);
+// The compass letter of an east (positive) or west angle, as the notes write it.
+const char* east_west(plate_language language, double value_deg);
 std::string utc_text(double hours);
+
+// sheet.cpp: a paragraph's lines ("\n" ends one), each no wider than width_mm at
+// size_mm: a line that is wider (a translation's) is broken at its last space that fits.
+std::vector<std::string> wrapped_lines(std::string_view paragraph, double width_mm, double size_mm);
 
 // ---- the face's lines (dial_face.cpp) ---------------------------------------------------
 
@@ -136,7 +145,7 @@ std::vector<std::string> note_lines(const face_layout& l);  // sheet.cpp: of a d
 // sheet.cpp: the site and its legal time: the place, the coordinates, the zone, which
 // numbers are which and the year's summer time.
 std::vector<std::string> site_note_lines(const plate_options& o);
-std::string bearing_text(double bearing_deg);
+std::string bearing_text(plate_language language, double bearing_deg);
 std::string arrow_word(const face_layout& l);  // sheet.cpp: up the sheet from a plane's notes
 void place_template(face_layout& l);         // sheet.cpp: the gnomon's template
 // sheet.cpp: the template of the gnomon of the face laid out last (l.data, l.style, l.plane)

@@ -22,14 +22,11 @@ constexpr double text_clearance_mm = 1.5;
 constexpr double page_mark_text_mm = 3.2;
 const ink grid_ink{0.1, 0.35, 0.8};
 
-std::string printed(const char* pattern, int a, int b = 0, int c = 0, int d = 0) {
-  char text[200];
-  std::snprintf(text, sizeof text, pattern, a, b, c, d);
-  return text;
-}
+std::string n(int value) { return std::to_string(value); }
 
-const char* paper_title(plate_paper paper) {
-  return paper == PAPER_A3 ? "A3" : paper == PAPER_LETTER ? "Letter" : "A4";
+const char* paper_title(plate_language lang, plate_paper paper) {
+  // TRANSLATORS: the US paper size, in the page that shows how the printed pages go together.
+  return paper == PAPER_A3 ? "A3" : paper == PAPER_LETTER ? tr(lang, "Letter") : "A4";
 }
 
 bool block_empty(const face_layout& l, int b) { return l.block_bottom[b] <= l.block_top[b]; }
@@ -282,10 +279,13 @@ pdf_page tile_page(const face_layout& l, const tile_grid& g, int row, int column
     if (c.x > w.x0 && c.x < w.x1 && c.y > w.y0 && c.y < w.y1)
       add_cross(page.marks, {c.x + offset.x, c.y + offset.y});
   double baseline = g.page_h - sheet_margin_mm / 2 + 0.36 * page_mark_text_mm;
-  page.marks.push_back(page_text(printed("row %d of %d, column %d of %d", row + 1, g.rows, column + 1,
-                                         g.columns),
+  plate_language lang = l.o.language;
+  // TRANSLATORS: in the margin of a page of a sheet printed on several: where the page
+  // lies in the grid of pages.
+  page.marks.push_back(page_text(say(lang, "row %1$s of %2$s, column %3$s of %4$s",
+                                     {n(row + 1), n(g.rows), n(column + 1), n(g.columns)}),
                                  {g.page_w / 2, baseline}, page_mark_text_mm, ALIGN_CENTER));
-  page.marks.push_back(page_text(printed("page %d of %d", number, pages),
+  page.marks.push_back(page_text(say(lang, "page %1$s of %2$s", {n(number), n(pages)}),
                                  {g.page_w - sheet_margin_mm, baseline}, page_mark_text_mm, ALIGN_RIGHT));
   return page;
 }
@@ -304,16 +304,16 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
   bool landscape = g.width() > g.height();
   pdf_page page = blank_page(landscape ? h : w, landscape ? w : h);
   double size = 3.5, x = sheet_margin_mm, y = sheet_margin_mm;
-  char first[200];
-  std::snprintf(first, sizeof first,
-                "The sheet at true scale on %d pages of %s, each overlapping its neighbours by %g mm.",
-                pages, paper_title(l.o.paper), tile_overlap_mm);
-  std::vector<std::string> heading = {
-      first,
-      "Print them at actual size (100%), not fitted to the page.",
-      "Lay each page over its neighbour so that their crosses meet, and tape them together.",
-      "A crossed-out cell is blank: it has no page. Page 1 is this one."};
-  for (const std::string& line : heading)
+  plate_language lang = l.o.language;
+  // TRANSLATORS: the heading of the first page of a sheet printed on several, each \n
+  // ends a line: %1$s is the count of pages, %2$s the paper (A4), %3$s millimetres.
+  std::string heading = say(lang,
+                            "The sheet at true scale on %1$s pages of %2$s, each overlapping its neighbours by %3$s mm.\n"
+                            "Print them at actual size (100%%), not fitted to the page.\n"
+                            "Lay each page over its neighbour so that their crosses meet, and tape them together.\n"
+                            "A crossed-out cell is blank: it has no page. Page 1 is this one.",
+                            {n(pages), paper_title(lang, l.o.paper), format("%g", tile_overlap_mm)});
+  for (const std::string& line : wrapped_lines(heading, page.width_mm - 2 * sheet_margin_mm, size))
     page.marks.push_back(page_text(line, {x, y += 1.5 * size}, size, ALIGN_LEFT));
   double top = y + 2 * size;
   double room_w = page.width_mm - 2 * sheet_margin_mm, room_h = page.height_mm - sheet_margin_mm - top;
@@ -326,7 +326,11 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
   auto on_page = [&](double sx, double sy) { return point{offset.x + k * sx, offset.y + k * sy}; };
   // Each cell's row and column on two lines within its corner.
   double cell_w = k * (g.window_w - tile_overlap_mm);
-  double label = std::clamp(cell_w / (1.2 * text_extent_of("column 00").advance), 1.2, 3.5);
+  // TRANSLATORS: a cell of the grid of pages, named by its row and column (two lines).
+  std::string widest = say(lang, "column %s", {"00"});
+  for (const std::string& name : std::vector<std::string>{say(lang, "row %s", {"00"}), tr(lang, "no page")})
+    if (text_extent_of(name).advance > text_extent_of(widest).advance) widest = name;
+  double label = std::clamp(cell_w / (1.2 * text_extent_of(widest).advance), 1.2, 3.5);
   for (int r = 0; r < g.rows; ++r)
     for (int c = 0; c < g.columns; ++c) {
       sheet_box cell = g.window(r, c);
@@ -335,9 +339,10 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
       frame.colour = grid_ink;
       page.marks.push_back(frame);
       point at{a.x + k * tile_overlap_mm + 0.5, a.y + k * tile_overlap_mm + 0.5};
-      std::vector<std::string> names = {printed("row %d", r + 1), printed("column %d", c + 1)};
+      std::vector<std::string> names = {say(lang, "row %s", {n(r + 1)}), say(lang, "column %s", {n(c + 1)})};
       if (!g.filled[r * g.columns + c]) {
-        names.push_back("no page");
+        // TRANSLATORS: a cell of the grid of pages without ink, left out of the printing.
+        names.push_back(tr(lang, "no page"));
         shape cross = grid_line(a, b, 0.2);
         cross.points.insert(cross.points.end(), {{b.x, a.y}, {a.x, b.y}});
         page.marks.push_back(cross);

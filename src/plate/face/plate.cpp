@@ -73,6 +73,24 @@ void draw_grid(face_layout& l) {
 
 // ---- the sun -----------------------------------------------------------------------
 
+// A nodus above the largest that keeps the winter's shadows on the plate.
+std::string nodus_warning(const face_layout& l, double largest_mm) {
+  plate_language lang = l.o.language;
+  std::string height = format("%g", l.data->nodus_height_mm), largest = format("%g", largest_mm);
+  // TRANSLATORS: a warning's start; %s is the nodus's height in millimetres.
+  std::string nodus = l.o.nodus_automatic ? say(lang, "a nodus of %s mm, the least of use on this plate", {height})
+                      // TRANSLATORS: --nodus-height is the option's name: keep it as it is.
+                                          : say(lang, "--nodus-height %s mm", {height});
+  if (l.plane->name == PLANE_HORIZONTAL)
+    // TRANSLATORS: %1$s is the warning's start above, %2$s a height in millimetres.
+    return say(lang, "%1$s: the winter-solstice noon shadow falls off the plate (%2$s mm or less keeps it on)",
+               {nodus, largest});
+  return say(lang,
+             "%1$s: the solstices' shadows fall off the plate at the hours the sun stands squarest to "
+             "it (%2$s mm or less keeps them on)",
+             {nodus, largest});
+}
+
 // The nodus with its date lines and figures of eight, once the root is placed; the
 // equation of time of every day for the JSON and the graph.
 void add_sun(face_layout& l) {
@@ -91,15 +109,7 @@ void add_sun(face_layout& l) {
   bool shadows_drawn = l.o.date_lines != DATE_LINES_NONE || l.o.mean_time;
   // Beyond the polar circles there is no winter-solstice noon shadow to keep.
   if (l.data == &l.scene.data && shadows_drawn && largest > 0 && d.nodus_height_mm > largest)
-    l.scene.warnings.push_back(
-        format(l.o.nodus_automatic ? "a nodus of %g mm, the least of use on this plate"
-                                   : "--nodus-height %g mm",
-               d.nodus_height_mm) +
-        format(l.plane->name == PLANE_HORIZONTAL
-                   ? ": the winter-solstice noon shadow falls off the plate (%g mm or less keeps it on)"
-                   : ": the solstices' shadows fall off the plate at the hours the sun stands "
-                     "squarest to it (%g mm or less keeps them on)",
-               largest));
+    l.scene.warnings.push_back(nodus_warning(l, largest));
 }
 
 // A point of the style for the data: the nodus, or else the gnomon's tip (over a style
@@ -115,26 +125,32 @@ void note_style_point(face_layout& l) {
 
 // ---- warnings ----------------------------------------------------------------------
 
-std::string joined(const std::vector<std::string>& texts) {
+std::string joined(plate_language lang, const std::vector<std::string>& texts) {
   std::string out;
   for (std::size_t i = 0; i < texts.size(); ++i)
-    out += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+    // TRANSLATORS: the last two of a list of things left off the plate ("11 and 13").
+    out = i == 0 ? texts[i] : i + 1 == texts.size() ? say(lang, "%1$s and %2$s", {out, texts[i]})
+                                                    : out + ", " + texts[i];
   return out;
 }
 
 void add_warnings(face_layout& l) {
   const plate_options& o = l.o;
+  plate_language lang = o.language;
   if (o.dial == DIAL_PLANE && std::fabs(o.latitude_deg) < 10)
     l.scene.warnings.push_back(
-        format("latitude %.2f: below 10 degrees the hour lines crowd together near the noon line",
-               o.latitude_deg));
+        say(lang, "latitude %s: below 10 degrees the hour lines crowd together near the noon line",
+            {format("%.2f", o.latitude_deg)}));
   if (!l.left_off.empty())
-    l.scene.warnings.push_back("no room on the plate for " + joined(l.left_off) +
-                               ", left off where the lines crowd");
+    // TRANSLATORS: %s lists the texts that found no room ("the substyle's name and 11").
+    l.scene.warnings.push_back(say(lang, "no room on the plate for %s, left off where the lines crowd",
+                                   {joined(lang, l.left_off)}));
   if (o.meridian_automatic)
+    // TRANSLATORS: --zone and --meridian are the options' names: keep them. %1$s is a
+    // longitude ("15.00\u00b0 E"), %2$s an offset from UTC ("UTC+1:00").
     l.scene.warnings.push_back(
-        "no --zone or --meridian: using the meridian of the nearest whole hour, " +
-        degrees_text(o.meridian_deg, 'E', 'W') + " (" + utc_text(o.utc_offset_hours) + ")");
+        say(lang, "no --zone or --meridian: using the meridian of the nearest whole hour, %1$s (%2$s)",
+            {longitude_text(lang, o.meridian_deg), utc_text(o.utc_offset_hours)}));
 }
 
 void name_layers(face_layout& l) {
@@ -259,8 +275,26 @@ std::string format(const char* pattern, double value) {
   return buffer;
 }
 
-std::string degrees_text(double value_deg, char positive, char negative) {
-  return format("%.2f\u00b0 ", std::fabs(value_deg)) + (value_deg < 0 ? negative : positive);
+const char* east_west(plate_language language, double value_deg) {
+  // TRANSLATORS: the compass letter of west after an angle ("15.00\u00b0 W"), in the
+  // notes, bearings and warnings: one letter (fr, it, es: O).
+  if (value_deg < 0) return tr(language, "W");
+  // TRANSLATORS: the compass letter of east after an angle ("15.00\u00b0 E"): one letter.
+  return tr(language, "E");
+}
+
+std::string latitude_text(plate_language language, double value_deg) {
+  // TRANSLATORS: the compass letter of south after a latitude, and at the arrow of a
+  // horizontal dial in the south: one letter.
+  const char* letter = value_deg < 0 ? tr(language, "S")
+                                     // TRANSLATORS: the compass letter of north after a
+                                     // latitude, and at the north arrows: one letter.
+                                     : tr(language, "N");
+  return decimal(language, format("%.2f\u00b0 ", std::fabs(value_deg))) + letter;
+}
+
+std::string longitude_text(plate_language language, double value_deg) {
+  return decimal(language, format("%.2f\u00b0 ", std::fabs(value_deg))) + east_west(language, value_deg);
 }
 
 std::string utc_text(double hours) {
@@ -453,11 +487,12 @@ void lay_out_plane_dial(face_layout& l) {
   l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
   if (plane.face_count == 2) {
     // The plate's other side, seen from below, under the first.
-    add_face_caption(l, "upper face, seen from above: spring and summer", BLOCK_PLATE);
+    // TRANSLATORS: the captions under an equatorial plate's two faces.
+    add_face_caption(l, tr(l.o.language, "upper face, seen from above: spring and summer"), BLOCK_PLATE);
     double top = l.plate.y1 + 2 * sheet_margin_mm;
     l.scene.has_lower_face = true;
     lay_out_face(l, plane.faces[1], &l.scene.lower, {sheet_margin_mm, top}, "lower-");
-    add_face_caption(l, "lower face, seen from below: autumn and winter", BLOCK_LOWER_FACE);
+    add_face_caption(l, tr(l.o.language, "lower face, seen from below: autumn and winter"), BLOCK_LOWER_FACE);
     l.block_bottom[BLOCK_PLATE] = top - sheet_margin_mm / 2;
     l.block_top[BLOCK_LOWER_FACE] = l.block_bottom[BLOCK_PLATE];
     l.block_bottom[BLOCK_LOWER_FACE] = l.plate.y1 + 2 * sheet_margin_mm;

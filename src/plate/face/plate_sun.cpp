@@ -40,9 +40,9 @@ void join_runs(const std::vector<Run>& runs, Point_of point_of, std::vector<poin
   }
 }
 
-std::string dates_text(const std::vector<calendar_date>& dates) {
+std::string dates_text(plate_language lang, const std::vector<calendar_date>& dates) {
   std::string text;
-  for (const calendar_date& date : dates) text += (text.empty() ? "" : ", ") + day_month_text(date);
+  for (const calendar_date& date : dates) text += (text.empty() ? "" : ", ") + day_month_words(lang, date);
   return text;
 }
 
@@ -222,17 +222,21 @@ bool place_date_label(face_layout& l, const declination_line_data& line, const s
 // each date on its own, as small as it must.
 void place_date_labels(face_layout& l) {
   double size = std::max(0.4 * l.label_mm, 1.4);
+  plate_language lang = l.o.language;
   for (const declination_line_data& line : l.data->declination_lines) {
     if (line.points.empty()) continue;
-    std::string text = dates_text(line.dates);
+    std::string text = dates_text(lang, line.dates);
     bool alone = line.dates.size() < 2;
     if (place_date_label(l, line, text, size, {1.0, 0.85, 0.72}) ||
         (alone && place_date_label(l, line, text, size, {0.6, 0.5})))
       continue;
     for (const calendar_date& date : alone ? std::vector<calendar_date>{} : line.dates)
-      if (!place_date_label(l, line, day_month_text(date), size, {1.0, 0.85, 0.72, 0.6, 0.5}))
-        l.left_off.push_back("the " + day_month_text(date) + " of the date line of " + text);
-    if (alone) l.left_off.push_back("the date line of " + text);
+      if (!place_date_label(l, line, day_month_words(lang, date), size, {1.0, 0.85, 0.72, 0.6, 0.5}))
+        // TRANSLATORS: in the list of texts left off the plate: %1$s is one date of a date
+        // line's label, %2$s the label's dates ("21 Mar, 23 Sep").
+        l.left_off.push_back(say(lang, "the %1$s of the date line of %2$s", {day_month_words(lang, date), text}));
+    // TRANSLATORS: in the list of texts left off the plate: %s is the line's date.
+    if (alone) l.left_off.push_back(say(lang, "the date line of %s", {text}));
   }
 }
 
@@ -257,11 +261,13 @@ void add_nodus_to_template(face_layout& l, point template_foot) {
   // Left of the nodus, clear of the style that runs down to the left; or right of the
   // gnomon's back when the style is steep.
   std::vector<shape> tries;
+  const char* name = tr(l.o.language, "nodus");
   for (double up : {1.5, 3.0, 5.0})
-    tries.push_back(on_template(text_shape("nodus", {nodus.x - 2, nodus.y - up}, l.note_mm, ALIGN_RIGHT)));
+    tries.push_back(on_template(text_shape(name, {nodus.x - 2, nodus.y - up}, l.note_mm, ALIGN_RIGHT)));
   double back = template_foot.x + l.data->gnomon_base_mm + 1.5;
-  tries.push_back(on_template(text_shape("nodus", {back, nodus.y + 0.36 * l.note_mm}, l.note_mm, ALIGN_LEFT)));
-  if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back("the nodus's label");
+  tries.push_back(on_template(text_shape(name, {back, nodus.y + 0.36 * l.note_mm}, l.note_mm, ALIGN_LEFT)));
+  // TRANSLATORS: in the list of texts left off the plate: the nodus's mark on the template.
+  if (!place_first_free(l, "gnomon-template", tries)) l.left_off.push_back(tr(l.o.language, "the nodus's label"));
 }
 
 namespace {
@@ -271,13 +277,37 @@ namespace {
 // inner ones in summer time.
 std::vector<std::string> eot_table_caption(const face_layout& l) {
   bool clock = l.o.eot_table == EOT_TABLE_CLOCK;
+  plate_language lang = l.o.language;
+  const std::string minus = "\u2212";
+  // TRANSLATORS: what the equation-of-time table's values are, under its title; each \n
+  // ends a line; %s is the minus sign of the table's values. The figures of eight are the
+  // mean-time lines.
   if (l.o.mean_time)
-    return {clock ? "clock minus sundial time: the figures of eight include it"
-                  : "sundial fast (+) or slow (\u2212): the figures of eight include it"};
-  if (!clock) return {"sundial fast (+) or slow (\u2212)"};
-  if (summer_days_of(l.o).empty()) return {"add to the sundial for clock time (\u2212 subtract)"};
-  return {"add to the sundial for clock time (\u2212 subtract), read on",
-          "the outer numbers, in summer time on the inner ones"};
+    return {clock ? tr(lang, "clock minus sundial time: the figures of eight include it")
+                  : say(lang, "sundial fast (+) or slow (%s): the figures of eight include it", {minus})};
+  if (!clock) return {say(lang, "sundial fast (+) or slow (%s)", {minus})};
+  if (summer_days_of(l.o).empty()) return {say(lang, "add to the sundial for clock time (%s subtract)", {minus})};
+  return text_lines(say(lang, "add to the sundial for clock time (%s subtract), read on\n"
+                              "the outer numbers, in summer time on the inner ones",
+                        {minus}));
+}
+
+// The table's title: "Equation of time 2026".
+std::string eot_table_title(const face_layout& l) {
+  // TRANSLATORS: the equation-of-time table's title; %s is the year.
+  return say(l.o.language, "Equation of time %s", {std::to_string(l.o.year)});
+}
+
+// The table's width: its columns, or its title and caption where they are wider.
+double eot_table_width_mm(const face_layout& l) {
+  double width = day_column_mm(l) + 6 * month_column_mm(l), size = table_text_mm(l);
+  std::vector<std::string> texts = eot_table_caption(l);
+  texts.push_back(eot_table_title(l));
+  for (const std::string& text : texts) {
+    text_extent e = text_extent_of(text);
+    width = std::max(width, (std::max(e.advance, e.ink_right) - std::min(0.0, e.ink_left)) * size);
+  }
+  return width;
 }
 
 }  // namespace
@@ -285,12 +315,10 @@ std::vector<std::string> eot_table_caption(const face_layout& l) {
 point eot_table_size(const face_layout& l) {
   if (l.o.eot_table == EOT_TABLE_NONE) return {0, 0};
   double rows = 9 + eot_table_caption(l).size();
-  return {day_column_mm(l) + 6 * month_column_mm(l), rows * table_row_mm(l) + 0.4 * l.note_mm};
+  return {eot_table_width_mm(l), rows * table_row_mm(l) + 0.4 * l.note_mm};
 }
 
 void add_eot_table(face_layout& l, point corner) {
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   if (l.o.eot_table == EOT_TABLE_NONE) return;
   double size = table_text_mm(l), row = table_row_mm(l);
   bool clock = l.o.eot_table == EOT_TABLE_CLOCK;
@@ -300,13 +328,13 @@ void add_eot_table(face_layout& l, point corner) {
     draw(l, "equation-of-time", s);
   };
   double y = corner.y + row;
-  put("Equation of time " + std::to_string(l.o.year), {corner.x, y}, ALIGN_LEFT);
+  put(eot_table_title(l), {corner.x, y}, ALIGN_LEFT);
   for (const std::string& line : eot_table_caption(l)) put(line, {corner.x, y += row}, ALIGN_LEFT);
   std::vector<eot_row> rows = eot_table_rows(l.almanac, l.o.longitude_deg);
   for (int half = 0; half < 2; ++half) {
     y += row;
     double x = corner.x + day_column_mm(l) + month_column_mm(l);
-    for (int m = 0; m < 6; ++m, x += month_column_mm(l)) put(months[6 * half + m], {x, y}, ALIGN_RIGHT);
+    for (int m = 0; m < 6; ++m, x += month_column_mm(l)) put(month_abbreviation(l.o.language, 1 + 6 * half + m), {x, y}, ALIGN_RIGHT);
     for (int day = 0; day < 3; ++day) {
       y += row;
       put(std::to_string(1 + 10 * day), {corner.x + day_column_mm(l), y}, ALIGN_RIGHT);
@@ -320,8 +348,6 @@ void add_eot_table(face_layout& l, point corner) {
 }
 
 double add_eot_graph(face_layout& l, point corner, double width_mm) {
-  static const char* const initials[] = {"J", "F", "M", "A", "M", "J",
-                                         "J", "A", "S", "O", "N", "D"};
   const std::vector<eot_row>& days = l.scene.data.equation_of_time;
   double size = l.note_mm, small = 0.8 * size;
   double left = corner.x + 3 * size, width = std::min(120.0, width_mm - 3 * size);
@@ -330,9 +356,10 @@ double add_eot_graph(face_layout& l, point corner, double width_mm) {
   auto y_of = [&](double minutes) { return top + (high - minutes) / (high - low) * height; };
   auto x_of = [&](double day) { return left + day / days.size() * width; };
   auto put = [&](shape s) { draw(l, "equation-of-time", on_template(std::move(s))); };
-  put(text_shape(
-      "Equation of time " + std::to_string(l.o.year) + ": minutes the sundial is fast (+) or slow",
-      {corner.x, corner.y + size}, size, ALIGN_LEFT));
+  // TRANSLATORS: the equation-of-time graph's title; %s is the year.
+  put(text_shape(say(l.o.language, "Equation of time %s: minutes the sundial is fast (+) or slow",
+                     {std::to_string(l.o.year)}),
+                 {corner.x, corner.y + size}, size, ALIGN_LEFT));
   put(polyline_shape(
       {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, true,
       0.2));
@@ -354,7 +381,8 @@ double add_eot_graph(face_layout& l, point corner, double width_mm) {
   for (std::size_t i = 0, month = 0; i < days.size(); ++i) {
     if (days[i].date.day != 1) continue;
     put(polyline_shape({{x_of(i), top + height}, {x_of(i), top + height + 1}}, false, 0.2));
-    put(text_shape(initials[month++], {x_of(i + 15), initials_y}, small, ALIGN_CENTER));
+    put(text_shape(month_initial(l.o.language, static_cast<int>(++month)), {x_of(i + 15), initials_y}, small,
+                   ALIGN_CENTER));
   }
   std::vector<point> curve;
   for (std::size_t i = 0; i < days.size(); ++i)

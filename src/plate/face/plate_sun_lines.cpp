@@ -11,37 +11,64 @@ namespace plate {
 
 namespace {
 
-// A set of lines as the plate draws it. Texts are whole phrases, a number's place marked.
+// A set of lines as the plate draws it.
 struct sun_line_set {
   sun_line_kind kind;
   const char* layer;
   ink colour;
-  const char* label;     // a line's number on the plate
-  const char* left_off;  // a label that found no room, in the warning
-  const char* note;      // what the set's lines are; the step for altitude and azimuth
-  const char* none;      // the warning when none of its lines falls on the plate
+  const char* label;  // a line's number on the plate
 };
 
 constexpr sun_line_set sun_line_sets[] = {
-    {SUN_LINE_ITALIAN, "italian-hours", {0.68, 0.07, 0.07}, "%g", "the number of Italian hour %g",
-     "dark red lines: Italian hours, the hours since the last sunset",
-     "--hours italian: no line of the Italian hours falls on the dial"},
-    {SUN_LINE_BABYLONIAN, "babylonian-hours", {0.08, 0.2, 0.68}, "%g",
-     "the number of Babylonian hour %g", "dark blue lines: Babylonian hours, the hours since sunrise",
-     "--hours babylonian: no line of the Babylonian hours falls on the dial"},
-    {SUN_LINE_TEMPORAL, "temporal-hours", {0.05, 0.45, 0.15}, "%g",
-     "the number of temporal hour %g",
-     "dark green lines: temporal hours, twelfths of the daylight since sunrise (6 at noon)",
-     "--hours temporal: no line of the temporal hours falls on the dial"},
-    {SUN_LINE_ALTITUDE, "altitude-lines", {0.72, 0.4, 0.04}, "%g\u00b0",
-     "the label of the altitude line of %g\u00b0",
-     "orange lines: the sun's altitude above the horizon, every %g\u00b0",
-     "--altitude-lines: no line of the sun's altitude falls on the dial"},
-    {SUN_LINE_AZIMUTH, "azimuth-lines", {0.5, 0.15, 0.65}, "%g\u00b0",
-     "the label of the azimuth line of %g\u00b0",
-     "violet lines: the sun's azimuth from true north through east, every %g\u00b0",
-     "--azimuth-lines: no line of the sun's azimuth falls on the dial"},
+    {SUN_LINE_ITALIAN, "italian-hours", {0.68, 0.07, 0.07}, "%g"},
+    {SUN_LINE_BABYLONIAN, "babylonian-hours", {0.08, 0.2, 0.68}, "%g"},
+    {SUN_LINE_TEMPORAL, "temporal-hours", {0.05, 0.45, 0.15}, "%g"},
+    {SUN_LINE_ALTITUDE, "altitude-lines", {0.72, 0.4, 0.04}, "%g\u00b0"},
+    {SUN_LINE_AZIMUTH, "azimuth-lines", {0.5, 0.15, 0.65}, "%g\u00b0"},
 };
+
+// A line's label that found no room, in the warning: whole phrases, a number's place marked.
+std::string left_off_text(plate_language lang, sun_line_kind kind, double value) {
+  std::string v = format("%g", value), degrees = format("%g\u00b0", value);
+  switch (kind) {
+    // TRANSLATORS: in the list of texts left off the plate; %s is the hour's number.
+    case SUN_LINE_ITALIAN: return say(lang, "the number of Italian hour %s", {v});
+    case SUN_LINE_BABYLONIAN: return say(lang, "the number of Babylonian hour %s", {v});
+    case SUN_LINE_TEMPORAL: return say(lang, "the number of temporal hour %s", {v});
+    // TRANSLATORS: in the list of texts left off the plate; %s is an angle ("30\u00b0").
+    case SUN_LINE_ALTITUDE: return say(lang, "the label of the altitude line of %s", {degrees});
+    default: return say(lang, "the label of the azimuth line of %s", {degrees});
+  }
+}
+
+// What a set's lines are, in the notes; the step for altitude and azimuth.
+std::string note_text(plate_language lang, sun_line_kind kind, double step) {
+  std::string v = format("%g\u00b0", step);
+  switch (kind) {
+    // TRANSLATORS: the notes' key to the lines of other hours than the clock's, by colour.
+    case SUN_LINE_ITALIAN: return tr(lang, "dark red lines: Italian hours, the hours since the last sunset");
+    case SUN_LINE_BABYLONIAN: return tr(lang, "dark blue lines: Babylonian hours, the hours since sunrise");
+    case SUN_LINE_TEMPORAL:
+      return tr(lang, "dark green lines: temporal hours, twelfths of the daylight since sunrise (6 at noon)");
+    // TRANSLATORS: the notes' key to the lines of the sun's altitude or azimuth; %s is their
+    // step ("10\u00b0").
+    case SUN_LINE_ALTITUDE: return say(lang, "orange lines: the sun's altitude above the horizon, every %s", {v});
+    default: return say(lang, "violet lines: the sun's azimuth from true north through east, every %s", {v});
+  }
+}
+
+// The warning when none of a set's lines falls on the plate.
+std::string none_text(plate_language lang, sun_line_kind kind) {
+  switch (kind) {
+    // TRANSLATORS: --hours, --altitude-lines and --azimuth-lines are options' names, and
+    // italian, babylonian and temporal their values: keep them as they are.
+    case SUN_LINE_ITALIAN: return tr(lang, "--hours italian: no line of the Italian hours falls on the dial");
+    case SUN_LINE_BABYLONIAN: return tr(lang, "--hours babylonian: no line of the Babylonian hours falls on the dial");
+    case SUN_LINE_TEMPORAL: return tr(lang, "--hours temporal: no line of the temporal hours falls on the dial");
+    case SUN_LINE_ALTITUDE: return tr(lang, "--altitude-lines: no line of the sun's altitude falls on the dial");
+    default: return tr(lang, "--azimuth-lines: no line of the sun's azimuth falls on the dial");
+  }
+}
 
 // Thinner than the clock's whole hours (0.6 mm), as its half hours.
 constexpr double sun_line_stroke_mm = 0.3;
@@ -181,7 +208,7 @@ void place_sun_line_labels(face_layout& l) {
   const std::vector<sun_line_piece>& pieces = l.data->sun_lines;
   for (const line_pieces& line : lines_of(pieces))
     if (!place_line_label(l, line, size))
-      l.left_off.push_back(format(set_of(pieces[line.first].kind).left_off, pieces[line.first].value));
+      l.left_off.push_back(left_off_text(l.o.language, pieces[line.first].kind, pieces[line.first].value));
 }
 
 void add_sun_line_notes(const face_layout& l, std::vector<std::string>& lines) {
@@ -190,13 +217,13 @@ void add_sun_line_notes(const face_layout& l, std::vector<std::string>& lines) {
     double step = set.kind == SUN_LINE_ALTITUDE  ? l.o.altitude_step_deg
                   : set.kind == SUN_LINE_AZIMUTH ? l.o.azimuth_step_deg
                                                  : 0;
-    lines.push_back(format(set.note, step));
+    lines.push_back(note_text(l.o.language, set.kind, step));
   }
 }
 
 void add_sun_line_warnings(face_layout& l) {
   for (const sun_line_set& set : sun_line_sets)
-    if (asked_for(l.o, set.kind) && !drawn(l, set.kind)) l.scene.warnings.push_back(set.none);
+    if (asked_for(l.o, set.kind) && !drawn(l, set.kind)) l.scene.warnings.push_back(none_text(l.o.language, set.kind));
 }
 
 }  // namespace plate

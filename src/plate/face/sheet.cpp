@@ -36,61 +36,100 @@ shape in_block(shape s, sheet_block block) {
 
 // The line the gnomon stands on: the substyle, drawn dashed, or the noon line where the
 // two are one (a wall facing due south, a polar dial).
-std::string gnomon_line(const plate_data& d) {
-  return d.has_substyle || !d.has_meridian ? "substyle" : "noon line";
+bool on_substyle(const plate_data& d) { return d.has_substyle || !d.has_meridian; }
+
+// "a number with its decimals": the language's separator.
+std::string number(const face_layout& l, const char* pattern, double value) {
+  return decimal(l.o.language, format(pattern, value));
+}
+
+// The plane's name before its figures: "vertical face".
+std::string face_name(plate_language lang, plate_plane plane) {
+  switch (plane) {
+    // TRANSLATORS: the kind of face a dial is on, at the start of the plate's notes
+    // ("vertical face, tilted 90.00\u00b0 facing 180.0\u00b0 (S)").
+    case PLANE_HORIZONTAL: return tr(lang, "horizontal face");
+    case PLANE_VERTICAL: return tr(lang, "vertical face");
+    case PLANE_POLAR: return tr(lang, "polar face");
+    case PLANE_EQUATORIAL: return tr(lang, "equatorial face");
+    case PLANE_RECLINING: return tr(lang, "reclining face");
+    default: return tr(lang, "inclining face");
+  }
 }
 
 // The plane as dialists give it, for any face but a horizontal one.
 void plane_note_lines(const face_layout& l, std::vector<std::string>& lines) {
   const plane_data& p = l.scene.plane;
-  lines.push_back(std::string(plane_name(p.plane)) + format(" face, tilted %.2f\u00b0", p.tilt_deg) +
-                  " facing " + bearing_text(p.facing_deg));
-  lines.push_back(format("declination %.2f\u00b0 ", std::fabs(p.declination_deg)) +
-                  (p.declination_deg < 0 ? "E" : "W") +
-                  format(", inclination %.2f\u00b0", p.inclination_deg));
+  plate_language lang = l.o.language;
+  // TRANSLATORS: %1$s is the face's kind ("vertical face"), %2$s its tilt from the level in
+  // degrees ("90.00\u00b0"), %3$s the bearing it faces ("210.0\u00b0 (S30W)").
+  lines.push_back(say(lang, "%1$s, tilted %2$s facing %3$s",
+                      {face_name(lang, p.plane), format("%.2f\u00b0", p.tilt_deg), bearing_text(lang, p.facing_deg)}));
+  // TRANSLATORS: the dialists' declination (in degrees, with E or W) and inclination of the face.
+  lines.push_back(say(lang, "declination %1$s %2$s, inclination %3$s",
+                      {format("%.2f\u00b0", std::fabs(p.declination_deg)),
+                       p.declination_deg < 0 ? tr(lang, "E") : tr(lang, "W"), format("%.2f\u00b0", p.inclination_deg)}));
   if (l.style.parallel) {
-    lines.push_back(format("style along the face, %.1f mm above it", l.support_height_mm));
+    lines.push_back(say(lang, "style along the face, %s mm above it", {format("%.1f", l.support_height_mm)}));
   } else {
     if (p.style_height_deg > 90 - 1e-6)
-      lines.push_back("style square to the face, through its centre");
+      lines.push_back(tr(lang, "style square to the face, through its centre"));
+    else if (p.substyle_angle_deg < 0)
+      // TRANSLATORS: the style's height over the face and the substyle's angle from the
+      // vertical line through the root, to its left.
+      lines.push_back(say(lang, "style height %1$s, substyle %2$s left of the vertical",
+                          {format("%.2f\u00b0", p.style_height_deg), format("%.2f\u00b0", std::fabs(p.substyle_angle_deg))}));
     else
-      lines.push_back(format("style height %.2f\u00b0", p.style_height_deg) +
-                      format(", substyle %.2f\u00b0 ", std::fabs(p.substyle_angle_deg)) +
-                      (p.substyle_angle_deg < 0 ? "left" : "right") + " of the vertical");
+      lines.push_back(say(lang, "style height %1$s, substyle %2$s right of the vertical",
+                          {format("%.2f\u00b0", p.style_height_deg), format("%.2f\u00b0", std::fabs(p.substyle_angle_deg))}));
     if (l.beyond)
-      lines.push_back(format("style %.1f mm over the dial's centre, root off the plate",
-                             l.support_height_mm));
+      lines.push_back(say(lang, "style %s mm over the dial's centre, root off the plate",
+                          {format("%.1f", l.support_height_mm)}));
   }
-  lines.push_back(format("difference in longitude %.2f\u00b0 ", std::fabs(p.substyle_longitude_deg)) +
-                  (p.substyle_longitude_deg < 0 ? "E" : "W"));
+  // TRANSLATORS: the difference in longitude between the substyle and the meridian, E or W.
+  lines.push_back(say(lang, "difference in longitude %1$s %2$s",
+                      {format("%.2f\u00b0", std::fabs(p.substyle_longitude_deg)),
+                       p.substyle_longitude_deg < 0 ? tr(lang, "E") : tr(lang, "W")}));
 }
 
 // "+1 h", "+30 min": how far summer time runs ahead.
-std::string summer_offset_text(double hours) {
+std::string summer_offset_text(plate_language lang, double hours) {
   double minutes = std::round(60 * hours);
-  return std::fmod(minutes, 60) == 0 ? format("+%g h", minutes / 60) : format("+%g min", minutes);
+  // TRANSLATORS: how far summer time runs ahead of standard time, in hours or minutes.
+  return std::fmod(minutes, 60) == 0 ? say(lang, "+%s h", {format("%g", minutes / 60)})
+                                     : say(lang, "+%s min", {format("%g", minutes)});
+}
+
+// One period of summer time: "29 Mar to 25 Oct", "until 5 Apr".
+std::string summer_period_text(plate_language lang, const summer_period& p) {
+  if (p.begins_before_year && p.ends_after_year) return tr(lang, "all year");
+  // TRANSLATORS: when summer time runs: %s is a date ("5 Apr").
+  if (p.begins_before_year) return say(lang, "until %s", {day_month_words(lang, p.to)});
+  if (p.ends_after_year) return say(lang, "from %s", {day_month_words(lang, p.from)});
+  // TRANSLATORS: when summer time runs: from the first date to the second.
+  return say(lang, "%1$s to %2$s", {day_month_words(lang, p.from), day_month_words(lang, p.to)});
+}
+
+// "text (+1 h)".
+std::string with_offset(plate_language lang, const std::string& text, double hours) {
+  // TRANSLATORS: %1$s is a period of summer time, %2$s how far it runs ahead ("+1 h").
+  return say(lang, "%1$s (%2$s)", {text, summer_offset_text(lang, hours)});
 }
 
 // The year's summer time as the zone keeps it: "summer time 29 Mar to 25 Oct (+1 h)",
 // "summer time until 5 Apr and from 4 Oct (+1 h)".
-std::string summer_note(const std::vector<summer_period>& summer) {
-  std::string text = "summer time";
+std::string summer_note(plate_language lang, const std::vector<summer_period>& summer) {
   bool one_offset = true;
   for (const summer_period& p : summer) one_offset = one_offset && p.offset_hours == summer[0].offset_hours;
+  std::string periods;
   for (std::size_t i = 0; i < summer.size(); ++i) {
-    const summer_period& p = summer[i];
-    text += i == 0 ? " " : " and ";
-    if (p.begins_before_year && p.ends_after_year)
-      text += "all year";
-    else if (p.begins_before_year)
-      text += "until " + day_month_text(p.to);
-    else if (p.ends_after_year)
-      text += "from " + day_month_text(p.from);
-    else
-      text += day_month_text(p.from) + " to " + day_month_text(p.to);
-    if (!one_offset) text += " (" + summer_offset_text(p.offset_hours) + ")";
+    std::string period = summer_period_text(lang, summer[i]);
+    if (!one_offset) period = with_offset(lang, period, summer[i].offset_hours);
+    periods = i == 0 ? period : say(lang, "%1$s and %2$s", {periods, period});
   }
-  return one_offset ? text + " (" + summer_offset_text(summer[0].offset_hours) + ")" : text;
+  // TRANSLATORS: %s is when summer time runs ("29 Mar to 25 Oct").
+  std::string text = say(lang, "summer time %s", {periods});
+  return one_offset ? with_offset(lang, text, summer[0].offset_hours) : text;
 }
 
 // "2026-06-21 15:00", with its seconds when it has some.
@@ -110,6 +149,7 @@ std::string clock_time_text(calendar_date date, int seconds_of_day) {
 void shadow_note_lines(const face_layout& l, std::vector<std::string>& lines) {
   const shadow_data& sh = l.scene.shadow;
   if (!sh.given) return;
+  plate_language lang = l.o.language;
   const plate_instant& at = l.o.at;
   std::string utc = clock_time_text(at.utc_date, at.utc_seconds) + " UTC";
   bool same_day = at.utc_date.year == at.local_date.year && at.utc_date.month == at.local_date.month &&
@@ -118,12 +158,14 @@ void shadow_note_lines(const face_layout& l, std::vector<std::string>& lines) {
   std::string when = at.zulu ? clock_time_text(at.utc_date, at.utc_seconds) + " UTC"
                              : clock_time_text(at.local_date, at.local_seconds) + " (" +
                                    utc_offset_text(at.offset_minutes) + ", " + utc + ")";
-  lines.push_back("shadow at " + when + format(": sun %.1f\u00b0 high", sh.sun.altitude_deg) +
-                  format(", azimuth %.1f\u00b0", sh.sun.azimuth_deg));
+  // TRANSLATORS: %1$s is the instant of the shadow drawn ("2026-06-21 15:00 (UTC+2:00,
+  // 13:00 UTC)"), %2$s the sun's altitude, %3$s its azimuth ("45.0\u00b0").
+  lines.push_back(say(lang, "shadow at %1$s: sun %2$s high, azimuth %3$s",
+                      {when, format("%.1f\u00b0", sh.sun.altitude_deg), format("%.1f\u00b0", sh.sun.azimuth_deg)}));
   if (!sh.above_horizon)
-    lines.push_back("the sun is below the horizon: no shadow");
+    lines.push_back(tr(lang, "the sun is below the horizon: no shadow"));
   else if (!sh.lit)
-    lines.push_back("the sun is behind the face: no shadow");
+    lines.push_back(tr(lang, "the sun is behind the face: no shadow"));
 }
 
 // The notes with an arrow up the sheet beside them, the word at its head (none without a
@@ -166,59 +208,122 @@ point add_bar(face_layout& l, point corner, double length_mm, const std::string&
   return {std::max(length_mm, width_of(caption, size)), y + 1.5 - corner.y};
 }
 
-// How the gnomon goes on: the trade's words for each kind of style.
-std::vector<std::string> mounting_lines(const face_layout& l) {
-  const plate_data& d = *l.data;
-  const std::string on = gnomon_line(d) == "substyle" ? "substyle line" : "noon line";
-  std::string pole = std::string(l.o.latitude_deg >= 0 ? "north" : "south");
-  if (l.plane->name == PLANE_HORIZONTAL)
-    return {"Cut out the gnomon. Stand it upright on the noon line, the",
-            "marked angle at the foot and the style rising toward the",
-            pole + " pole (the top of the plate).",
-            format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
-                format("style angle %.2f\u00b0.", d.style_angle_deg)};
-  if (l.plane->name == PLANE_EQUATORIAL)
-    return {"The style is a rod square to the plate through a hole at its",
-            "centre, the centre of both faces (the lower drawn as seen",
-            "from below), pointing at the celestial poles,",
-            format("%.1f mm out from either face.", d.gnomon_height_mm)};
-  if (l.style.parallel)
-    return {"Cut out the support. Stand it square to the face on the",
-            on + "; its top edge is the style, parallel to the",
-            format("Earth's axis, %.1f mm above the face.", d.gnomon_height_mm)};
-  if (l.beyond)
-    return {"Cut out the support. Stand it square to the face on the",
-            on + ", the lower end toward the root; its top edge",
-            format("is the style, %.1f mm above the face at that end, ", d.gnomon_near_height_mm) +
-                format("%.1f mm at the other.", d.gnomon_height_mm)};
-  return {"Cut out the gnomon. Stand it square to the face on the",
-          on + ", the marked angle at the root: the style then",
-          "lies parallel to the Earth's axis.",
-          format("Base %.1f mm, ", d.gnomon_base_mm) + format("height %.1f mm, ", d.gnomon_height_mm) +
-              format("style height %.2f\u00b0.", d.style_angle_deg)};
+void add_wrapped(std::vector<std::string>& lines, std::string_view paragraph, double width_mm,
+                 double size_mm) {
+  for (std::string& line : wrapped_lines(paragraph, width_mm, size_mm)) lines.push_back(std::move(line));
 }
 
-std::vector<std::string> template_note_lines(const face_layout& l) {
+// How the gnomon goes on: the trade's words for each kind of style, a paragraph with its
+// line breaks.
+std::string mounting_text(const face_layout& l) {
   const plate_data& d = *l.data;
-  std::vector<std::string> lines = mounting_lines(l);
-  if (d.gnomon_shortened)
-    lines.push_back(
-        format("The base is shortened to keep the gnomon %.0f mm high.", d.gnomon_height_mm));
-  if (l.o.gnomon_thickness_mm > 0)
-    lines.push_back(
-        format("Cut it %.1f mm thick: it covers the marked strip.", l.o.gnomon_thickness_mm));
-  if (d.nodus_height_mm > 0 && l.plane->name == PLANE_EQUATORIAL) {
-    lines.push_back(format("The nodus: a bead on the rod %.1f mm out from either face.",
-                           d.nodus_height_mm));
-  } else if (d.nodus_height_mm > 0) {
-    lines.push_back("The nodus: a notch or a bead on the style,");
-    lines.push_back(format("%.1f mm high, ", d.nodus_height_mm) +
-                    format("%.1f mm along the base from the ", nodus_along_template(l)) +
-                    (l.plane->name == PLANE_HORIZONTAL ? "foot."
-                     : l.beyond                    ? "support's start."
-                                                   : "root."));
+  plate_language lang = l.o.language;
+  bool substyle = on_substyle(d);
+  if (l.plane->name == PLANE_HORIZONTAL) {
+    // TRANSLATORS: the gnomon's template's instructions: each \n ends a line on the plate;
+    // keep the lines about as long as these. The style is the gnomon's edge that casts the
+    // shadow; the noon line is the meridian line of the dial.
+    std::string text = l.o.latitude_deg >= 0
+                           ? tr(lang, "Cut out the gnomon. Stand it upright on the noon line, the\n"
+                                      "marked angle at the foot and the style rising toward the\n"
+                                      "north pole (the top of the plate).")
+                           : tr(lang, "Cut out the gnomon. Stand it upright on the noon line, the\n"
+                                      "marked angle at the foot and the style rising toward the\n"
+                                      "south pole (the top of the plate).");
+    // TRANSLATORS: the gnomon's base and height in millimetres, the style's angle ("51.50\u00b0").
+    return text + "\n" + say(lang, "Base %1$s mm, height %2$s mm, style angle %3$s.",
+                             {format("%.1f", d.gnomon_base_mm), format("%.1f", d.gnomon_height_mm),
+                              format("%.2f\u00b0", d.style_angle_deg)});
   }
-  lines.push_back("Printed at true scale, the bar below is 50 mm long:");
+  if (l.plane->name == PLANE_EQUATORIAL)
+    // TRANSLATORS: each \n ends a line on the plate; %s is a length in millimetres.
+    return say(lang,
+               "The style is a rod square to the plate through a hole at its\n"
+               "centre, the centre of both faces (the lower drawn as seen\n"
+               "from below), pointing at the celestial poles,\n"
+               "%s mm out from either face.",
+               {format("%.1f", d.gnomon_height_mm)});
+  if (l.style.parallel)
+    // TRANSLATORS: each \n ends a line on the plate; %s is a height in millimetres. The
+    // support is the plate that carries a style parallel to the face.
+    return substyle ? say(lang,
+                          "Cut out the support. Stand it square to the face on the\n"
+                          "substyle line; its top edge is the style, parallel to the\n"
+                          "Earth's axis, %s mm above the face.",
+                          {format("%.1f", d.gnomon_height_mm)})
+                    : say(lang,
+                          "Cut out the support. Stand it square to the face on the\n"
+                          "noon line; its top edge is the style, parallel to the\n"
+                          "Earth's axis, %s mm above the face.",
+                          {format("%.1f", d.gnomon_height_mm)});
+  if (l.beyond) {
+    std::string near = format("%.1f", d.gnomon_near_height_mm), far = format("%.1f", d.gnomon_height_mm);
+    // TRANSLATORS: each \n ends a line on the plate; %1$s and %2$s are heights in
+    // millimetres. The root is where the style meets the face's plane, off the plate here.
+    return substyle ? say(lang,
+                          "Cut out the support. Stand it square to the face on the\n"
+                          "substyle line, the lower end toward the root; its top edge\n"
+                          "is the style, %1$s mm above the face at that end, %2$s mm at the other.",
+                          {near, far})
+                    : say(lang,
+                          "Cut out the support. Stand it square to the face on the\n"
+                          "noon line, the lower end toward the root; its top edge\n"
+                          "is the style, %1$s mm above the face at that end, %2$s mm at the other.",
+                          {near, far});
+  }
+  // TRANSLATORS: each \n ends a line on the plate. The root is where the style meets the
+  // face; the marked angle is the style's height, marked on the template.
+  std::string text = substyle ? tr(lang, "Cut out the gnomon. Stand it square to the face on the\n"
+                                         "substyle line, the marked angle at the root: the style then\n"
+                                         "lies parallel to the Earth's axis.")
+                              : tr(lang, "Cut out the gnomon. Stand it square to the face on the\n"
+                                         "noon line, the marked angle at the root: the style then\n"
+                                         "lies parallel to the Earth's axis.");
+  // TRANSLATORS: the gnomon's base and height in millimetres, the style's height ("34.05\u00b0").
+  return text + "\n" + say(lang, "Base %1$s mm, height %2$s mm, style height %3$s.",
+                           {format("%.1f", d.gnomon_base_mm), format("%.1f", d.gnomon_height_mm),
+                            format("%.2f\u00b0", d.style_angle_deg)});
+}
+
+// Where the nodus stands along the template's base, a line of its own.
+std::string nodus_text(const face_layout& l) {
+  const plate_data& d = *l.data;
+  plate_language lang = l.o.language;
+  std::string height = format("%.1f", d.nodus_height_mm), along = format("%.1f", nodus_along_template(l));
+  if (l.plane->name == PLANE_EQUATORIAL)
+    // TRANSLATORS: %s is a length in millimetres.
+    return say(lang, "The nodus: a bead on the rod %s mm out from either face.", {height});
+  // TRANSLATORS: each \n ends a line on the plate; %1$s is the nodus's height, %2$s its
+  // distance along the gnomon's base from its corner, in millimetres.
+  if (l.plane->name == PLANE_HORIZONTAL)
+    return say(lang, "The nodus: a notch or a bead on the style,\n%1$s mm high, %2$s mm along the base from the foot.",
+               {height, along});
+  if (l.beyond)
+    return say(lang,
+               "The nodus: a notch or a bead on the style,\n%1$s mm high, %2$s mm along the base from the "
+               "support's start.",
+               {height, along});
+  return say(lang, "The nodus: a notch or a bead on the style,\n%1$s mm high, %2$s mm along the base from the root.",
+             {height, along});
+}
+
+// The template's instructions, none wider than width_mm.
+std::vector<std::string> template_note_lines(const face_layout& l, double width_mm) {
+  const plate_data& d = *l.data;
+  plate_language lang = l.o.language;
+  double size = l.note_mm;
+  std::vector<std::string> lines;
+  add_wrapped(lines, mounting_text(l), width_mm, size);
+  if (d.gnomon_shortened)
+    // TRANSLATORS: %s is a height in millimetres.
+    add_wrapped(lines, say(lang, "The base is shortened to keep the gnomon %s mm high.",
+                           {format("%.0f", d.gnomon_height_mm)}), width_mm, size);
+  if (l.o.gnomon_thickness_mm > 0)
+    // TRANSLATORS: %s is the gnomon's thickness in millimetres; the strip is drawn on the face.
+    add_wrapped(lines, say(lang, "Cut it %s mm thick: it covers the marked strip.",
+                           {format("%.1f", l.o.gnomon_thickness_mm)}), width_mm, size);
+  if (d.nodus_height_mm > 0) add_wrapped(lines, nodus_text(l), width_mm, size);
+  add_wrapped(lines, tr(lang, "Printed at true scale, the bar below is 50 mm long:"), width_mm, size);
   return lines;
 }
 
@@ -241,7 +346,7 @@ shape label_toward(const std::string& text, point p, double angle_deg, double si
 // triangle has room there, else outside it, above the style or left of it.
 void add_angle_value(face_layout& l, point a, double arc_mm) {
   const plate_data& d = *l.data;
-  std::string text = format("%.2f\u00b0", d.style_angle_deg);
+  std::string text = number(l, "%.2f\u00b0", d.style_angle_deg);
   std::vector<shape> tries;
   double phi = d.style_angle_deg;
   for (double angle : {phi / 2, phi / 3, 2 * phi / 3, phi + 12, phi + 30, 120.0, 150.0})
@@ -255,13 +360,22 @@ void add_angle_value(face_layout& l, point a, double arc_mm) {
 
 // The name of the gnomon's corner that stands at the root (or the support's start).
 std::string start_word(const face_layout& l) {
-  if (l.plane->name == PLANE_HORIZONTAL) return "foot";
-  return l.data->gnomon_near_height_mm > 0 ? "start" : "root";
+  plate_language lang = l.o.language;
+  // TRANSLATORS: the names of the gnomon's corners on its template: the foot of a
+  // horizontal dial's gnomon, the start of a support (its lower end), the root of a style.
+  if (l.plane->name == PLANE_HORIZONTAL) return tr(lang, "foot");
+  return l.data->gnomon_near_height_mm > 0 ? tr(lang, "start") : tr(lang, "root");
 }
 
 std::string base_caption(const face_layout& l) {
-  if (l.plane->name == PLANE_HORIZONTAL) return "base: on the noon line, from the foot";
-  return "base: on the " + gnomon_line(*l.data) + ", from the " + start_word(l);
+  plate_language lang = l.o.language;
+  // TRANSLATORS: the caption under the gnomon's base on its template: where it stands on
+  // the face, measured from which corner (the foot, the root, the support's start).
+  if (l.plane->name == PLANE_HORIZONTAL) return tr(lang, "base: on the noon line, from the foot");
+  bool start = l.data->gnomon_near_height_mm > 0;
+  if (on_substyle(*l.data))
+    return start ? tr(lang, "base: on the substyle, from the start") : tr(lang, "base: on the substyle, from the root");
+  return start ? tr(lang, "base: on the noon line, from the start") : tr(lang, "base: on the noon line, from the root");
 }
 
 // The gnomon at true scale, its base along the substyle with its corner at a (the root,
@@ -305,21 +419,23 @@ double add_rod(face_layout& l, double x, double top) {
   auto put = [&](shape s) { draw(l, "gnomon-template", in_block(std::move(s), BLOCK_TEMPLATE)); };
   put(line_shape({x, top}, {x, top + 2 * half}, 0.6));
   put(line_shape({x - 6, middle.y}, {x + 6, middle.y}, 0.4));
-  put(text_shape("plate", {x + 7.5, middle.y + 0.36 * size}, size, ALIGN_LEFT));
+  // TRANSLATORS: on the equatorial dial's rod drawn at true scale, where the plate crosses it.
+  put(text_shape(tr(l.o.language, "plate"), {x + 7.5, middle.y + 0.36 * size}, size, ALIGN_LEFT));
   if (d.nodus_height_mm > 0)
     for (double side : {-1.0, 1.0}) {
       point nodus{x, middle.y + side * d.nodus_height_mm};
       put(circle_shape(nodus, 1.0, 0.3));
-      put(text_shape("nodus", {x + 2.5, nodus.y + 0.36 * size}, size, ALIGN_LEFT));
+      // TRANSLATORS: the nodus's mark on the gnomon's template.
+      put(text_shape(tr(l.o.language, "nodus"), {x + 2.5, nodus.y + 0.36 * size}, size, ALIGN_LEFT));
     }
   return top + 2 * half + 0.5 * size;
 }
 
 // The instructions and the 50 mm bar with its top-left at (x, y); returns the bar's
 // lowest y.
-double add_instructions(face_layout& l, double x, double y) {
+double add_instructions(face_layout& l, double x, double y, const std::vector<std::string>& lines) {
   double size = l.note_mm;
-  for (const std::string& line : template_note_lines(l))
+  for (const std::string& line : lines)
     draw(l, "notes", in_block(text_shape(line, {x, y += 1.45 * size}, size, ALIGN_LEFT), BLOCK_TEMPLATE));
   y += 1.2 * size;
   draw(l, "notes", in_block(line_shape({x, y}, {x + 50, y}, 0.3), BLOCK_TEMPLATE));
@@ -328,39 +444,88 @@ double add_instructions(face_layout& l, double x, double y) {
   return y + 1.5;
 }
 
+// The nodus's height, and whether the solstices' shadows stay on the plate when the plate
+// chose it.
+std::string nodus_note(const face_layout& l) {
+  const plate_data& d = l.scene.data;
+  plate_language lang = l.o.language;
+  bool horizontal = l.plane->name == PLANE_HORIZONTAL;
+  std::string height = format("%.1f", d.nodus_height_mm);
+  // TRANSLATORS: the nodus's height over the face in millimetres; in brackets, whether the
+  // shadow of the winter solstice (or of both solstices) falls on the plate.
+  if (!l.o.nodus_automatic || l.beyond) return say(lang, "nodus %s mm high", {height});
+  bool on = d.nodus_height_mm <= d.nodus_largest_mm;
+  if (horizontal)
+    return on ? say(lang, "nodus %s mm high (winter solstice on the plate)", {height})
+              : say(lang, "nodus %s mm high (winter solstice off the plate)", {height});
+  return on ? say(lang, "nodus %s mm high (solstices on the plate)", {height})
+            : say(lang, "nodus %s mm high (solstices off the plate)", {height});
+}
+
 }  // namespace
 
+std::vector<std::string> wrapped_lines(std::string_view paragraph, double width_mm, double size_mm) {
+  std::vector<std::string> lines;
+  for (std::string line : text_lines(paragraph)) {
+    while (width_of(line, size_mm) > width_mm) {
+      std::size_t cut = line.rfind(' ');
+      while (cut != std::string::npos && cut > 0 && width_of(line.substr(0, cut), size_mm) > width_mm)
+        cut = line.rfind(' ', cut - 1);
+      if (cut == std::string::npos || cut == 0) break;  // one word wider than the room
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut + 1);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 // "180.0° (S)", "200.0° (S20W)": a bearing and, as a dialist reads it, its quadrant.
-std::string bearing_text(double bearing_deg) {
-  static const char* const points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+std::string bearing_text(plate_language lang, double bearing_deg) {
+  const char* const points[] = {tr(lang, "N"),
+                                // TRANSLATORS: the points of the compass between the four,
+                                // after a bearing ("225.0\u00b0 (SW)"): fr, it, es SO, NO.
+                                tr(lang, "NE"), tr(lang, "E"), tr(lang, "SE"), tr(lang, "S"),
+                                // TRANSLATORS: south-west after a bearing: fr, it, es SO.
+                                tr(lang, "SW"), tr(lang, "W"),
+                                // TRANSLATORS: north-west after a bearing: fr, it, es NO.
+                                tr(lang, "NW")};
   double nearest = std::round(bearing_deg / 45);
+  std::string degrees = decimal(lang, format("%.1f\u00b0 (", bearing_deg));
   if (std::fabs(bearing_deg - 45 * nearest) < 1e-9)
-    return format("%.1f\u00b0 (", bearing_deg) + points[static_cast<int>(nearest) % 8] + ")";
+    return degrees + points[static_cast<int>(nearest) % 8] + ")";
   // As a quadrant bearing: from north or south, toward east or west.
   bool north = bearing_deg < 90 || bearing_deg > 270;
   double from = north ? (bearing_deg > 270 ? 360 - bearing_deg : bearing_deg)
                       : std::fabs(bearing_deg - 180);
   bool east = bearing_deg > 0 && bearing_deg < 180;
-  return format("%.1f\u00b0 (", bearing_deg) + (north ? "N" : "S") + format("%g", from) +
-         (east ? "E" : "W") + ")";
+  return degrees + (north ? tr(lang, "N") : tr(lang, "S")) + decimal(lang, format("%g", from)) +
+         (east ? tr(lang, "E") : tr(lang, "W")) + ")";
 }
 
 // The site and its legal time: the place, the coordinates, the zone, which numbers are
 // which and, from the zone, the year's summer time.
 std::vector<std::string> site_note_lines(const plate_options& o) {
   std::vector<std::string> lines;
+  plate_language lang = o.language;
   if (!o.place_name.empty()) lines.push_back(o.place_name + ", " + o.place_country);
-  lines.push_back(degrees_text(o.latitude_deg, 'N', 'S') + "   " +
-                  degrees_text(o.longitude_deg, 'E', 'W'));
-  lines.push_back((o.tz_name.empty() ? "" : o.tz_name + ": ") + utc_text(o.utc_offset_hours) +
-                  ", meridian " + degrees_text(o.meridian_deg, 'E', 'W') +
-                  (o.meridian_automatic ? " (nearest hour)" : ""));
+  lines.push_back(latitude_text(lang, o.latitude_deg) + "   " + longitude_text(lang, o.longitude_deg));
+  std::string zone = o.tz_name.empty() ? "" : o.tz_name + ": ";
+  // TRANSLATORS: %1$s is the legal time's offset ("UTC+1:00"), %2$s the longitude of its
+  // meridian ("15.00\u00b0 E"); the nearest hour's meridian when none was given.
+  lines.push_back(zone + (o.meridian_automatic
+                              ? say(lang, "%1$s, meridian %2$s (nearest hour)",
+                                    {utc_text(o.utc_offset_hours), longitude_text(lang, o.meridian_deg)})
+                              : say(lang, "%1$s, meridian %2$s",
+                                    {utc_text(o.utc_offset_hours), longitude_text(lang, o.meridian_deg)})));
   if (o.dst == DST_SUMMER)
-    lines.push_back("numbers: summer time, " + utc_text(o.utc_offset_hours + o.summer_offset_hours));
+    // TRANSLATORS: the hour numbers show summer time, at this offset ("UTC+2:00").
+    lines.push_back(say(lang, "numbers: summer time, %s", {utc_text(o.utc_offset_hours + o.summer_offset_hours)}));
   if (o.dst == DST_BOTH) {
-    lines.push_back("outer numbers: standard time");
-    lines.push_back("inner numbers: summer time");
-    if (!o.summer.empty()) lines.push_back(summer_note(o.summer));
+    // TRANSLATORS: the two rings of hour numbers.
+    lines.push_back(tr(lang, "outer numbers: standard time"));
+    lines.push_back(tr(lang, "inner numbers: summer time"));
+    if (!o.summer.empty()) lines.push_back(summer_note(lang, o.summer));
   }
   return lines;
 }
@@ -368,55 +533,61 @@ std::vector<std::string> site_note_lines(const plate_options& o) {
 std::vector<std::string> note_lines(const face_layout& l) {
   const plate_options& o = l.o;
   const plate_data& d = l.scene.data;
+  plate_language lang = o.language;
   bool horizontal = l.plane->name == PLANE_HORIZONTAL;
   std::vector<std::string> lines = site_note_lines(o);
+  auto add = [&](std::string_view paragraph) {
+    for (std::string& line : text_lines(paragraph)) lines.push_back(std::move(line));
+  };
   shadow_note_lines(l, lines);
   if (horizontal) {
-    lines.push_back(format("style angle %.2f\u00b0", std::fabs(o.latitude_deg)));
-    lines.push_back("heavy line from the foot: the meridian (local noon)");
+    // TRANSLATORS: the angle of a horizontal dial's style with the plate ("51.50\u00b0").
+    lines.push_back(say(lang, "style angle %s", {format("%.2f\u00b0", std::fabs(o.latitude_deg))}));
+    lines.push_back(tr(lang, "heavy line from the foot: the meridian (local noon)"));
   } else {
     plane_note_lines(l, lines);
     // Of what the faces draw: a west wall has no noon line, a south wall's substyle may be
     // the noon line itself.
     bool noon = d.has_meridian || (l.scene.has_lower_face && l.scene.lower.has_meridian);
-    if (noon) lines.push_back("heavy line: local noon");
-    if (d.has_substyle) lines.push_back("dashed line: the substyle, the gnomon's foot line");
+    if (noon) lines.push_back(tr(lang, "heavy line: local noon"));
+    if (d.has_substyle) lines.push_back(tr(lang, "dashed line: the substyle, the gnomon's foot line"));
   }
-  if (d.nodus_height_mm > 0) {
-    bool on = d.nodus_height_mm <= d.nodus_largest_mm;
-    const char* kept = horizontal ? " (winter solstice on the plate)" : " (solstices on the plate)";
-    const char* lost = horizontal ? " (winter solstice off the plate)" : " (solstices off the plate)";
-    lines.push_back(format("nodus %.1f mm high", d.nodus_height_mm) +
-                    (!o.nodus_automatic || l.beyond ? "" : on ? kept : lost));
-    if (d.nodus_foot_marked)
-      lines.push_back(horizontal ? "nodus foot: the ringed cross on the meridian"
-                                 : "nodus foot: the ringed cross");
-  }
+  if (d.nodus_height_mm > 0) lines.push_back(nodus_note(l));
+  if (d.nodus_height_mm > 0 && d.nodus_foot_marked)
+    // TRANSLATORS: where the point below the nodus is marked on the face.
+    lines.push_back(horizontal ? tr(lang, "nodus foot: the ringed cross on the meridian")
+                               : tr(lang, "nodus foot: the ringed cross"));
   add_sun_line_notes(l, lines);
   if (o.mean_time) {
     bool split = false;
     for (const hour_line& line : d.lines)
       for (bool summer : line.run_in_summer) split = split || summer;
-    lines.push_back(split ? "figures of eight: clock time; the dashed halves in summer"
-                          : "figures of eight: clock time");
-    if (split) lines.push_back("time, read on the inner numbers");
+    // TRANSLATORS: the figures of eight are the mean-time lines; \n ends a line.
+    add(split ? tr(lang, "figures of eight: clock time; the dashed halves in summer\ntime, read on the inner numbers")
+              : tr(lang, "figures of eight: clock time"));
   }
-  if (horizontal) {
-    lines.push_back(o.latitude_deg >= 0 ? "noon line to true north," : "noon line to true south,");
-    lines.push_back(o.gnomon_thickness_mm > 0 ? "not magnetic; gnomon on the strip"
-                                              : "not magnetic; gnomon on the ring");
-  } else {
-    lines.push_back("the arrow up the face; the facing true,");
-    lines.push_back(l.plane->name == PLANE_EQUATORIAL ? "not magnetic; the style a rod through the centre"
-                                                  : "not magnetic; gnomon on the " + gnomon_line(d));
-  }
+  // TRANSLATORS: how to set the dial: each \n ends a line. The facing is the bearing the
+  // face looks to, true (from the true north), not magnetic.
+  if (horizontal && o.latitude_deg >= 0)
+    add(o.gnomon_thickness_mm > 0 ? tr(lang, "noon line to true north,\nnot magnetic; gnomon on the strip")
+                                  : tr(lang, "noon line to true north,\nnot magnetic; gnomon on the ring"));
+  else if (horizontal)
+    add(o.gnomon_thickness_mm > 0 ? tr(lang, "noon line to true south,\nnot magnetic; gnomon on the strip")
+                                  : tr(lang, "noon line to true south,\nnot magnetic; gnomon on the ring"));
+  else if (l.plane->name == PLANE_EQUATORIAL)
+    add(tr(lang, "the arrow up the face; the facing true,\nnot magnetic; the style a rod through the centre"));
+  else
+    add(on_substyle(d) ? tr(lang, "the arrow up the face; the facing true,\nnot magnetic; gnomon on the substyle")
+                       : tr(lang, "the arrow up the face; the facing true,\nnot magnetic; gnomon on the noon line"));
   return lines;
 }
 
 std::string arrow_word(const face_layout& l) {
   // On a horizontal face the noon line points north (south in the south); on any other
   // face the arrow points up it.
-  return l.plane->name != PLANE_HORIZONTAL ? "up" : l.o.latitude_deg >= 0 ? "N" : "S";
+  plate_language lang = l.o.language;
+  // TRANSLATORS: the word at an arrow that points up the face (a wall's top), one short word.
+  return l.plane->name != PLANE_HORIZONTAL ? tr(lang, "up") : l.o.latitude_deg >= 0 ? tr(lang, "N") : tr(lang, "S");
 }
 
 void place_notes(face_layout& l, const std::vector<std::string>& lines, const std::string& arrow,
@@ -445,20 +616,23 @@ double add_gnomon_template(face_layout& l, point corner, double width_mm, const 
   draw(l, "gnomon-template",
        in_block(text_shape(title, {x0, top - 0.8 * size}, 1.2 * size, ALIGN_LEFT), BLOCK_TEMPLATE));
   bool rod = l.plane->name == PLANE_EQUATORIAL;
-  point a{x0 + 4 * size, top + d.gnomon_height_mm};
+  // Room at the left for the corner's name, which a language may write longer.
+  double left = rod ? 4 * size : std::max(4 * size, width_of(start_word(l), size) + 1.5 + 0.5 * size);
+  point a{x0 + left, top + d.gnomon_height_mm};
   // A long gnomon (a low style carrying a nodus far out) widens the sheet.
-  l.content_width_mm = std::max(l.content_width_mm, x0 - l.plate.x0 + 4 * size + d.gnomon_base_mm + size);
-  width_mm = std::max(width_mm, 4 * size + d.gnomon_base_mm + size);
+  l.content_width_mm = std::max(l.content_width_mm, x0 - l.plate.x0 + left + d.gnomon_base_mm + size);
+  width_mm = std::max(width_mm, left + d.gnomon_base_mm + size);
   double gnomon_bottom = rod ? add_rod(l, a.x, top) : add_triangle(l, a);
-  std::vector<std::string> lines = template_note_lines(l);
-  // The instructions beside the gnomon when they fit there, else below it.
+  std::vector<std::string> lines = template_note_lines(l, HUGE_VAL);
+  // The instructions beside the gnomon when they fit there, else below it, broken to its
+  // width where a line is wider.
   // Clear of the base's caption, which a short gnomon outruns.
   double x = a.x + (rod ? 6 * size
                             : std::max(d.gnomon_base_mm + 4 * size, widest({base_caption(l)}, size) + 2 * size));
   double y = top - 0.45 * size;
   bool beside = x + widest(lines, size) <= x0 + width_mm;
-  if (!beside) x = x0, y = gnomon_bottom + 1.5 * size;
-  double bottom = std::max(add_instructions(l, x, y), gnomon_bottom);
+  if (!beside) x = x0, y = gnomon_bottom + 1.5 * size, lines = template_note_lines(l, width_mm);
+  double bottom = std::max(add_instructions(l, x, y, lines), gnomon_bottom);
   // The angle's value last, where nothing fixed of the template stands.
   if (!rod && d.gnomon_near_height_mm == 0) add_angle_value(l, a, arc_radius_mm(l));
   return bottom;
@@ -468,7 +642,8 @@ void place_template(face_layout& l) {
   double size = l.note_mm, x0 = l.plate.x0;
   double top = l.block_bottom[BLOCK_NOTES] + sheet_margin_mm / 2;
   l.block_top[BLOCK_TEMPLATE] = top - sheet_margin_mm / 2;
-  double bottom = add_gnomon_template(l, {x0, top}, l.content_width_mm, "Gnomon template");
+  // TRANSLATORS: the title over the gnomon drawn at true scale, to cut out.
+  double bottom = add_gnomon_template(l, {x0, top}, l.content_width_mm, tr(l.o.language, "Gnomon template"));
   if (l.o.eot_graph) bottom = add_eot_graph(l, {x0, bottom + 3 * size}, l.content_width_mm);
   l.block_bottom[BLOCK_TEMPLATE] = bottom + sheet_margin_mm;
   l.scene.height_mm = bottom + sheet_margin_mm;

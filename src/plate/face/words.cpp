@@ -1,5 +1,7 @@
 #include "plate/face/words.h"
 
+#include "plate/sky/sun.h"
+
 #include <libintl.h>
 #include <unistd.h>
 
@@ -62,6 +64,17 @@ void bind_catalogs() {
   std::setlocale(LC_MESSAGES, "C.UTF-8");
   bindtextdomain(text_domain, catalog_folder().c_str());
   bind_textdomain_codeset(text_domain, "UTF-8");
+}
+
+// The number's decimal point in the language, wherever a point stands between digits: the
+// values put into a pattern are numbers, or texts that carry them ("55.95\u00b0 N").
+std::string with_decimals(plate_language language, const std::string& text) {
+  if (!languages[language].decimal_comma) return text;
+  std::string out = text;
+  auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t i = 1; i + 1 < out.size(); ++i)
+    if (out[i] == '.' && digit(out[i - 1]) && digit(out[i + 1])) out[i] = ',';
+  return out;
 }
 
 }  // namespace
@@ -134,7 +147,7 @@ std::string say(plate_language language, const char* pattern,
     if (text[end] == '%') {
       out += '%';
     } else if (text[end] == 's' && which < args.size()) {
-      out += *(args.begin() + which);
+      out += with_decimals(language, *(args.begin() + which));
       next = which + 1;
     } else {
       out.append(text.substr(i, end - i + 1));
@@ -147,6 +160,54 @@ std::string say(plate_language language, const char* pattern,
 std::string decimal(plate_language language, std::string number_text) {
   if (languages[language].decimal_comma) std::replace(number_text.begin(), number_text.end(), '.', ',');
   return number_text;
+}
+
+const char* month_abbreviation(plate_language language, int month) {
+  switch ((month + 11) % 12 + 1) {
+    // TRANSLATORS: the months' abbreviations, in the equation-of-time table's heads and in
+    // the dates beside the date lines ("21 Jun"): at most five letters, the way dial makers
+    // write them (fr "janv.", de "Jan.", it "gen", es "ene").
+    case 1: return tr(language, "Jan");
+    case 2: return tr(language, "Feb");
+    case 3: return tr(language, "Mar");
+    case 4: return tr(language, "Apr");
+    // TRANSLATORS: the month of May, abbreviated as the other months are.
+    case 5: return tr(language, "May");
+    case 6: return tr(language, "Jun");
+    case 7: return tr(language, "Jul");
+    case 8: return tr(language, "Aug");
+    case 9: return tr(language, "Sep");
+    case 10: return tr(language, "Oct");
+    case 11: return tr(language, "Nov");
+    default: return tr(language, "Dec");
+  }
+}
+
+std::string month_initial(plate_language language, int month) {
+  std::string_view name = month_abbreviation(language, month);
+  if (name.empty()) return "";
+  // A letter of more than one byte in UTF-8 stays whole.
+  std::size_t length = 1;
+  while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
+  std::string initial(name.substr(0, length));
+  if (length == 1) initial[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(initial[0])));
+  return initial;
+}
+
+std::string day_month_words(plate_language language, const calendar_date& date) {
+  // TRANSLATORS: a day of the year on the plate: %1$s is the day's number, %2$s the
+  // month's abbreviation ("21 Jun"); de "%1$s. %2$s" gives "21. Juni".
+  return say(language, "%1$s %2$s", {std::to_string(date.day), month_abbreviation(language, date.month)});
+}
+
+std::vector<std::string> text_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (;;) {
+    std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace plate

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plate {
 
@@ -49,5 +50,22 @@ std::string say(plate_language language, const char* pattern,
 // A number's text with the language's decimal separator: "51.50" stays in English, is
 // "51,50" in French, German, Italian and Spanish.
 std::string decimal(plate_language language, std::string number_text);
+
+
+// ---- dates and lines in the maker's language ---------------------------------------
+
+struct calendar_date;
+
+// A month's abbreviation as the plate writes it in a table or a date: "Jun", "juin",
+// "Juni", "giu", "jun" (month 1 to 12).
+const char* month_abbreviation(plate_language language, int month);
+// The month's initial under the equation-of-time graph: "J", "G" for gennaio.
+std::string month_initial(plate_language language, int month);
+// A day of the year as the plate writes it: "21 Jun", "21 juin", "21. Juni".
+std::string day_month_words(plate_language language, const calendar_date& date);
+
+// The lines of a translated text: a marked text with line breaks ("\n") is a paragraph
+// whose translation sets its own breaks.
+std::vector<std::string> text_lines(std::string_view text);
 
 }  // namespace plate
