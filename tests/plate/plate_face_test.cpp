@@ -366,6 +366,44 @@ TEST(Face, EdgePlatesStayOnTheSheet) {
   }
 }
 
+// A handful of the sweeps' plates in each language: a translation's longer words still
+// find room, off the lines and off one another, on the sheet and on their pages.
+TEST(Face, TranslatedPlatesStayClean) {
+  const year_almanac almanac = make_year_almanac(2026);
+  const std::vector<option_text> kinds[] = {
+      {},
+      {{"plane", "vertical"}, {"facing", "S30W"}, {"nodus-height", "18"}, {"date-lines", "zodiac"},
+       {"hours", "italian,temporal"}, {"altitude-lines", "10"}},
+      {{"plane", "equatorial"}, {"nodus-height", "18"}, {"mean-time", ""}, {"eot-table", "apparent"}},
+      {{"tilt", "40"}, {"facing", "SE"}, {"size", "60"}, {"gnomon-thickness", "2"}, {"eot-graph", ""}},
+      {{"solid", "cube"}, {"size", "50"}, {"date-lines", "solstices"}},
+      {{"dial", "analemmatic"}, {"size", "4000"}, {"paper", "letter"}},
+      {{"plane", "vertical"}, {"facing", "S"}, {"size", "1000"}, {"paper", "a4"}},
+  };
+  int plates = 0, failed = 0;
+  for (const char* language : {"fr", "de", "it", "es"})
+    for (int latitude : {-34, 48, 61})
+      for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        std::vector<option_text> texts =
+            k < 2 ? sweep_options(latitude, plates % 2 == 1, 100 + 100 * (plates % 3), 1 + plates % 2, plates)
+                  : std::vector<option_text>{{"latitude", std::to_string(latitude)},
+                                             {"longitude", std::to_string((latitude * 7) % 180)},
+                                             {"year", "2026"}};
+        texts.insert(texts.end(), kinds[k].begin(), kinds[k].end());
+        texts.push_back({"lang", language});
+        plate_options o = options_of(texts);
+        plate_scene scene = make_plate(o, almanac);
+        ++plates;
+        std::vector<std::string> faults = faults_of(scene, o);
+        if (faults.empty()) continue;
+        std::string given;
+        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
+        if (++failed <= 20) ADD_FAILURE() << given << "\n  " << faults[0];
+      }
+  std::printf("the translated plates: %d drawn, %d had faults\n", plates, failed);
+  EXPECT_EQ(failed, 0);
+}
+
 // The JSON shows every text with the box the face placed it by.
 TEST(Face, JsonGivesEveryTextWithItsBox) {
   plate_options o = options_of({{"latitude", "48.86"}, {"longitude", "2.35"}, {"zone", "+1"},

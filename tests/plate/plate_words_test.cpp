@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plate/face/words.h"
+#include "plate/sky/sun.h"
 
 using namespace plate;
 
@@ -35,6 +36,38 @@ TEST(Words, ValuesGoIntoThePatternInItsOwnOrder) {
   EXPECT_EQ(decimal(LANGUAGE_EN, "51.50"), "51.50");
   for (plate_language l : {LANGUAGE_FR, LANGUAGE_DE, LANGUAGE_IT, LANGUAGE_ES})
     EXPECT_EQ(decimal(l, "-0.12"), "-0,12") << language_code(l);
+}
+
+// A value's decimal point, wherever it stands between digits, is the language's; a point
+// in a name stays.
+TEST(Words, NumbersAmongTheValuesTakeTheLanguagesSeparator) {
+  struct {
+    plate_language language;
+    const char* pattern;
+    std::vector<std::string> values;
+    const char* expected;
+  } cases[] = {
+      {LANGUAGE_EN, "%s mm", {"35.5"}, "35.5 mm"},
+      {LANGUAGE_FR, "%s mm", {"35.5"}, "35,5 mm"},
+      {LANGUAGE_DE, "%1$s at %2$s", {"St. Gallen", "47.42\u00b0 N"}, "St. Gallen at 47,42\u00b0 N"},
+      {LANGUAGE_IT, "%s.", {"-0.5"}, "-0,5."},  // the pattern's own point stays
+      {LANGUAGE_ES, "%s", {"2026-06-21 15:00"}, "2026-06-21 15:00"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.values.size() == 1 ? say(c.language, c.pattern, {c.values[0]})
+                                            : say(c.language, c.pattern, {c.values[0], c.values[1]});
+    EXPECT_EQ(text, c.expected) << language_code(c.language) << " " << c.pattern;
+  }
+}
+
+TEST(Words, DatesAndParagraphsInEnglish) {
+  EXPECT_EQ(day_month_words(LANGUAGE_EN, {2026, 6, 21}), "21 Jun");
+  EXPECT_EQ(day_month_words(LANGUAGE_EN, {2026, 12, 1}), "1 Dec");
+  std::string initials;
+  for (int month = 1; month <= 12; ++month) initials += month_initial(LANGUAGE_EN, month);
+  EXPECT_EQ(initials, "JFMAMJJASOND");
+  EXPECT_EQ(text_lines("one\ntwo"), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(text_lines("alone"), (std::vector<std::string>{"alone"}));
 }
 
 }  // namespace
