@@ -626,9 +626,9 @@ double add_gnomon_template(face_layout& l, point corner, double width_mm, const 
   std::vector<std::string> lines = template_note_lines(l, HUGE_VAL);
   // The instructions beside the gnomon when they fit there, else below it, broken to its
   // width where a line is wider.
-  // Clear of the base's caption, which a short gnomon outruns.
-  double x = a.x + (rod ? 6 * size
-                            : std::max(d.gnomon_base_mm + 4 * size, widest({base_caption(l)}, size) + 2 * size));
+  // Clear of the base's caption, which a short gnomon outruns, and of the rod's nodus.
+  double x = a.x + (rod ? std::max(6 * size, 2.5 + width_of(tr(l.o.language, "nodus"), size) + 0.5 * size)
+                        : std::max(d.gnomon_base_mm + 4 * size, widest({base_caption(l)}, size) + 2 * size));
   double y = top - 0.45 * size;
   bool beside = x + widest(lines, size) <= x0 + width_mm;
   if (!beside) x = x0, y = gnomon_bottom + 1.5 * size, lines = template_note_lines(l, width_mm);
