@@ -207,7 +207,9 @@ TEST(Cube, EachFaceIsTheSinglePlateOfItsPlane) {
       bool square = std::fabs(std::fabs(f.frame_right.x) - 1) < 1e-9 || std::fabs(f.frame_right.x) < 1e-9;
       std::string name = name_of(c) + " " + f.name;
       // A turned square may catch a line's tip in a corner that the plate's misses.
-      if (square) EXPECT_EQ(f.data.lines.size(), d.lines.size()) << name;
+      if (square) {
+        EXPECT_EQ(f.data.lines.size(), d.lines.size()) << name;
+      }
       ASSERT_EQ(f.data.has_root, d.has_root) << name;
       std::map<std::string, hour_line> plate_lines = by_time(single);
       std::size_t common = 0;
