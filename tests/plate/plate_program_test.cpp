@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,119 @@ TEST(Program, VersionAndHelp) {
     EXPECT_FALSE(std::isupper(static_cast<unsigned char>(line[help_at]))) << line;
   }
   EXPECT_EQ(plate_dir_names(dir), std::vector<std::string>{});
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// The words of an English line that another language has its own for: not an option's
+// name, a number, a quoted value, a word in capitals (SSW, TEXT) or one given on the
+// command line.
+std::vector<std::string> english_words(const std::string& line, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  std::istringstream tokens(line.substr(line.find(": ") + 2));
+  for (std::string token; tokens >> token;) {
+    token.erase(0, token.find_first_not_of("(\""));
+    auto is = [&](int (*kind)(int)) {
+      return std::any_of(token.begin(), token.end(), [&](char c) { return kind(static_cast<unsigned char>(c)); });
+    };
+    if (token.empty() || token[0] == '-' || token[0] == '\'' || is(isdigit) || !is(islower)) continue;
+    std::erase_if(token, [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); });
+    if (token.size() >= 3 && std::find(args.begin(), args.end(), token) == args.end())
+      words.push_back(token);
+  }
+  return words;
+}
+
+bool has_word(const std::string& line, const std::string& word) {
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(line[at - 1]));
+    std::size_t end = at + word.size();
+    if (starts && (end == line.size() || !std::isalpha(static_cast<unsigned char>(line[end]))))
+      return true;
+  }
+  return false;
+}
+
+// A refusal in French (--lang) begins with the option's name as it is given and keeps the
+// values given; none of the English line's other words is left. From options.cpp and
+// option_texts.cpp, main.cpp's own, and CLI11's.
+TEST(Program, RefusalsInFrenchNameTheOptionInItsOwnForm) {
+  struct {
+    std::vector<std::string> args;
+    const char* start;
+  } cases[] = {
+      {{"--latitude", "95", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
+      {with(london, {"--tilt", "30", "--facing", "SSSW", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--plane", "vertical", "-o", "dial.svg"}), "--facing"},
+      {with(london, {"--dial", "analemmatic", "--size", "499", "-o", "dial.svg"}), "--size"},
+      {with(london, {"--limit", "5", "-o", "dial.svg"}), "--limit"},
+      {with(london, {"--mean-time", "yes", "-o", "dial.svg"}), "--mean-time"},
+      {{"--list-places", "Xyzzyville"}, "--list-places"},
+      {london, "--output"},                                // CLI11: a required option
+      {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},  // CLI11: no value
+      {{"--serve", "--port", "70000"}, "--port"},          // CLI11: a range
+  };
+  std::string dir = plate_temp_dir();
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    plate_run english = run_in(PLATE_PROGRAM, c.args, dir);
+    plate_run french = run_in(PLATE_PROGRAM, with({"--lang", "fr"}, c.args), dir);
+    EXPECT_EQ(french.status, 2) << shown;
+    std::vector<std::string> lines = lines_of(french.err);
+    ASSERT_EQ(lines.size(), 1u) << shown << "\n" << french.err;
+    EXPECT_EQ(lines[0].rfind(prefix + c.start, 0), 0u) << lines[0];
+    EXPECT_NE(french.err, english.err) << shown;
+    for (const std::string& word : english_words(lines_of(english.err).at(0), c.args))
+      EXPECT_FALSE(has_word(lines[0], word)) << word << " in " << lines[0];
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// Without --lang the environment's language, as gettext reads it (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG); --lang before it. An unknown --lang is refused in the environment's
+// language, naming the languages there are.
+TEST(Program, LanguageOfTheEnvironmentUnlessLangSaysOtherwise) {
+  std::string dir = plate_temp_dir();
+  std::vector<std::string> beyond = {"--latitude", "95", "--longitude", "0", "-o", "dial.svg"};
+  std::string english = run_in(PLATE_PROGRAM, beyond, dir).err;
+  std::string german = run_in(PLATE_PROGRAM, with(beyond, {"--lang", "de"}), dir).err;
+  EXPECT_NE(german, english);
+  EXPECT_EQ(run_in_language(PLATE_PROGRAM, beyond, dir, {"LANGUAGE=de:fr"}).err, german);
+  EXPECT_EQ(run_in_language(PLATE_PROGRAM, beyond, dir, {"LC_ALL=de_AT.UTF-8"}).err, german);
+  EXPECT_EQ(run_in_language(PLATE_PROGRAM, with(beyond, {"--lang=en"}), dir, {"LANG=de_DE.UTF-8"}).err,
+            english);
+  std::vector<std::string> unknown = with(beyond, {"--lang", "xx"});
+  EXPECT_EQ(run_in(PLATE_PROGRAM, unknown, dir).err,
+            prefix + "--lang: 'xx' is not one of the plate's languages: en, fr, de, it, es\n");
+  plate_run refused = run_in_language(PLATE_PROGRAM, unknown, dir, {"LANG=fr_FR.UTF-8"});
+  EXPECT_EQ(refused.status, 2);
+  ASSERT_EQ(lines_of(refused.err).size(), 1u) << refused.err;
+  EXPECT_EQ(refused.err.rfind(prefix + "--lang", 0), 0u) << refused.err;
+  EXPECT_NE(refused.err, run_in(PLATE_PROGRAM, unknown, dir).err);
+  for (const char* code : {" en", " fr", " de", " it", " es"})
+    EXPECT_NE(refused.err.find(code), std::string::npos) << code << " in " << refused.err;
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// --help in French lists every option by its name and none of the English helps; the
+// program's other lines (--list-places's count of the rest) are in French too.
+TEST(Program, HelpAndListsInFrench) {
+  std::string dir = plate_temp_dir();
+  plate_run english = run_in(PLATE_PROGRAM, {"--help"}, dir);
+  plate_run french = run_in(PLATE_PROGRAM, {"--help", "--lang", "fr"}, dir);
+  EXPECT_EQ(french.status, 0);
+  for (const plate::option_spec& spec : plate::option_table()) {
+    EXPECT_NE(french.out.find(std::string("--") + spec.name + " "), std::string::npos) << spec.name;
+    EXPECT_NE(english.out.find(spec.help), std::string::npos) << spec.help;
+    EXPECT_EQ(french.out.find(spec.help), std::string::npos) << spec.help;
+  }
+  std::vector<std::string> roma = {"--list-places", "Roma", "--limit", "2"};
+  std::string more = lines_of(run_in(PLATE_PROGRAM, roma, dir).out).at(2);
+  std::string plus = lines_of(run_in(PLATE_PROGRAM, with(roma, {"--lang", "fr"}), dir).out).at(2);
+  EXPECT_NE(plus, more);
+  EXPECT_NE(plus.find("--limit "), std::string::npos) << plus;
+  for (const std::string& word : english_words(": " + more, roma))
+    EXPECT_FALSE(has_word(plus, word)) << word << " in " << plus;
   std::system(("rm -rf " + dir).c_str());
 }
 

@@ -50,17 +50,32 @@ std::vector<std::string> plate_dir_names(const std::string& dir) {
   return names;
 }
 
-plate_run run_in(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& dir, const std::string& input, bool unprivileged) {
+namespace {
+
+// The environment less its language settings, with these instead.
+std::vector<std::string> with_language_settings(std::vector<std::string> environment,
+                                                const std::vector<std::string>& settings) {
+  std::erase_if(environment, [](const std::string& entry) {
+    for (const char* name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+      if (entry.starts_with(name)) return true;
+    return false;
+  });
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return environment;
+}
+
+plate_run run_with(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, const std::string& input, bool unprivileged,
+                   const std::vector<std::string>& settings) {
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
   plate_write_file(in_path, input);
   // The checkout may sit where uid 65534 cannot go: that user runs a copy of the program,
   // with copies of the files the sanitizers read.
   bool other_user = unprivileged && geteuid() == 0;
   std::string path = other_user ? program_copy_for_other_user(program) : program;
-  std::vector<std::string> environment = other_user
-                                             ? environment_for_other_user(folder_of_path(path))
-                                             : environment_of_this_process();
+  std::vector<std::string> environment = with_language_settings(
+      other_user ? environment_for_other_user(folder_of_path(path)) : environment_of_this_process(),
+      settings);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -88,6 +103,18 @@ plate_run run_in(const std::string& program, const std::vector<std::string>& arg
                    plate_read_file(out_path), plate_read_file(err_path)};
   for (const std::string& p : {in_path, out_path, err_path}) unlink(p.c_str());
   return result;
+}
+
+}  // namespace
+
+plate_run run_in(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& dir, const std::string& input, bool unprivileged) {
+  return run_with(program, args, dir, input, unprivileged, {"LANG=C.UTF-8"});
+}
+
+plate_run run_in_language(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& dir, const std::vector<std::string>& settings) {
+  return run_with(program, args, dir, "", false, settings);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -24,9 +24,15 @@ struct plate_run {
 
 // Runs program with args in dir, standard input from input, umask 022. Unprivileged: bound
 // by file permissions, so root runs it as uid and gid 65534 (from a copy that user can
-// reach); another user is bound already. A 30-second limit.
+// reach); another user is bound already. A 30-second limit. In English whatever the
+// developer's own language: LANGUAGE, LC_ALL and LC_MESSAGES unset, LANG=C.UTF-8.
 plate_run run_in(const std::string& program, const std::vector<std::string>& args,
                  const std::string& dir, const std::string& input = "", bool unprivileged = false);
+
+// As run_in, with a person's language settings instead ({"LANGUAGE=de:fr"},
+// {"LANG=it_IT.UTF-8"}).
+plate_run run_in_language(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& dir, const std::vector<std::string>& settings);
 
 // A line of text per element, split at '\n' (the last, empty, piece dropped).
 std::vector<std::string> lines_of(const std::string& text);

@@ -34,18 +34,25 @@ bool is_compass_letter(char c) {
   return c == 'N' || c == 'S' || c == 'E' || c == 'W';
 }
 
-std::string angle_refused(const std::string& name, const std::string& text,
-                          const std::string& why, char positive) {
-  if (!why.empty()) return "--" + name + ": " + quoted(text) + ": " + why;
-  return "--" + name + ": " + quoted(text) + " is not an angle (e.g. " +
-         (positive == 'N' ? "51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)"
-                          : "-0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)");
+std::string angle_refused(plate_language language, const std::string& name,
+                          const std::string& text, const std::string& why, char positive) {
+  // TRANSLATORS: %1$s is an option (--latitude), %2$s the text given, quoted, %3$s what
+  // is wrong with it ("75 minutes: minutes and seconds are below 60").
+  if (!why.empty()) return say(language, "%1$s: %2$s: %3$s", {"--" + name, quoted(text), why});
+  if (positive == 'N')
+    // TRANSLATORS: %1$s is an option, %2$s the text given; the examples are typed as shown.
+    return say(language, "%1$s: %2$s is not an angle (e.g. 51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)",
+               {"--" + name, quoted(text)});
+  return say(language, "%1$s: %2$s is not an angle (e.g. -0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)",
+             {"--" + name, quoted(text)});
 }
 
-std::string within_limit(const std::string& name, double value, double limit) {
+std::string within_limit(plate_language language, const std::string& name, double value,
+                         double limit) {
   if (std::fabs(value) <= limit) return "";
-  return "--" + name + ": " + number_text(std::fabs(value)) + " is beyond " +
-         number_text(limit) + " degrees";
+  // TRANSLATORS: %1$s is an option (--latitude), %2$s the angle given, %3$s its limit.
+  return say(language, "%1$s: %2$s is beyond %3$s degrees",
+             {"--" + name, number_text(std::fabs(value)), number_text(limit)});
 }
 
 // The sixteen points of the compass, 22.5 degrees apart clockwise from north.
@@ -79,31 +86,35 @@ bool read_number(const std::string& text, double& value) {
 // An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
 // "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W". positive and negative are the
 // letters for north/east and south/west.
-std::string read_degrees(const std::string& name, const std::string& text, char positive,
-                         char negative, double limit, double& value) {
+std::string read_degrees(plate_language language, const std::string& name,
+                         const std::string& text, char positive, char negative, double limit,
+                         double& value) {
   std::string_view t = trimmed_view(text);
   std::string why;
-  if (read_angle_parts(t, value, why)) return within_limit(name, value, limit);
+  if (read_angle_parts(language, t, value, why)) return within_limit(language, name, value, limit);
   bool last = t.size() > 1 && is_compass_letter(t.back());
   if (!why.empty() || !(last || (t.size() > 1 && is_compass_letter(t.front()))))
-    return angle_refused(name, text, why, positive);
+    return angle_refused(language, name, text, why, positive);
   char letter =
       static_cast<char>(std::toupper(static_cast<unsigned char>(last ? t.back() : t.front())));
   std::string_view angle = trimmed_view(last ? t.substr(0, t.size() - 1) : t.substr(1));
   if (letter != positive && letter != negative)
-    return "--" + name + ": " + quoted(text) + ": the letter is " + positive + " or " + negative +
-           ", not " + letter;
+    // TRANSLATORS: %1$s is an option, %2$s the text given; %3$s, %4$s and %5$s are the
+    // letters of the compass points as typed (N or S, not E).
+    return say(language, "%1$s: %2$s: the letter is %3$s or %4$s, not %5$s",
+               {"--" + name, quoted(text), {positive}, {negative}, {letter}});
   if (!angle.empty() && (angle[0] == '-' || angle[0] == '+'))
-    return "--" + name + ": " + quoted(text) + " has both a sign and a letter";
-  if (!read_angle_parts(angle, value, why)) return angle_refused(name, text, why, positive);
+    return say(language, "%1$s: %2$s has both a sign and a letter", {"--" + name, quoted(text)});
+  if (!read_angle_parts(language, angle, value, why))
+    return angle_refused(language, name, text, why, positive);
   if (letter == negative) value = -value;
-  return within_limit(name, value, limit);
+  return within_limit(language, name, value, limit);
 }
 
 // "+1", "-5", "+5:30", "+5.75", "0".
-std::string read_zone(const std::string& text, double& hours) {
-  std::string bad = "--zone: " + quoted(text) + " is not an offset from UTC in hours" +
-                    " (e.g. +1, -5, +5:30, +5.75)";
+std::string read_zone(plate_language language, const std::string& text, double& hours) {
+  std::string bad = say(language, "--zone: %s is not an offset from UTC in hours (e.g. +1, -5, +5:30, +5.75)",
+                        {quoted(text)});
   std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
     if (!read_number(text, hours)) return bad;
@@ -117,16 +128,24 @@ std::string read_zone(const std::string& text, double& hours) {
     hours = std::fabs(whole) + minutes / 60.0;
     if (head[0] == '-') hours = -hours;
   }
-  if (hours < -12 || hours > 14) return "--zone: " + text + " is beyond -12..+14 hours";
+  if (hours < -12 || hours > 14) return say(language, "--zone: %s is beyond -12..+14 hours", {text});
   return "";
 }
 
-std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
-                        double& value) {
+std::string takes_no_value(plate_language language, const std::string& option,
+                           const std::string& text) {
+  // TRANSLATORS: %1$s is an option that is a flag (--mean-time), %2$s the text given.
+  return say(language, "%1$s: takes no value, not %2$s", {option, quoted(text)});
+}
+
+std::string read_length(plate_language language, const std::string& name,
+                        const std::string& text, bool zero_allowed, double& value) {
   if (!read_number(text, value))
-    return "--" + name + ": " + quoted(text) + " is not a number of millimetres";
+    return say(language, "%1$s: %2$s is not a number of millimetres", {"--" + name, quoted(text)});
+  if (value < 0 && zero_allowed)
+    return say(language, "%1$s: %2$s is not zero or positive", {"--" + name, text});
   if (value < 0 || (value == 0 && !zero_allowed))
-    return "--" + name + ": " + text + " is not " + (zero_allowed ? "zero or " : "") + "positive";
+    return say(language, "%1$s: %2$s is not positive", {"--" + name, text});
   return "";
 }
 
@@ -135,7 +154,8 @@ std::string read_length(const std::string& name, const std::string& text, bool z
 // number, or after none, or after all but the last; decimals in the last number only.
 // Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
 // is no angle at all.
-bool read_angle_parts(std::string_view text, double& degrees, std::string& why) {
+bool read_angle_parts(plate_language language, std::string_view text, double& degrees,
+                      std::string& why) {
   std::string_view t = trimmed_view(text);
   bool negative = !t.empty() && t[0] == '-';
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
@@ -163,8 +183,8 @@ bool read_angle_parts(std::string_view text, double& degrees, std::string& why) 
   if (count == 0 || (marked > 0 && marked < count - 1)) return false;
   for (int i = 1; i < count; ++i)
     if (parts[i] >= 60) {
-      why = number_text(parts[i]) + (i == 1 ? " minutes" : " seconds") +
-            ": minutes and seconds are below 60";
+      why = i == 1 ? say(language, "%s minutes: minutes and seconds are below 60", {number_text(parts[i])})
+                   : say(language, "%s seconds: minutes and seconds are below 60", {number_text(parts[i])});
       return false;
     }
   degrees = parts[0] + parts[1] / 60 + parts[2] / 3600;
@@ -176,7 +196,7 @@ bool read_angle_parts(std::string_view text, double& degrees, std::string& why) 
 // quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
 bool read_bearing(const std::string& text, double& bearing) {
   std::string_view t = trimmed_view(text);
-  std::string upper, why;
+  std::string upper, why;  // a bearing is refused whole: why is not said
   for (char c : t) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (std::size_t i = 0; i < std::size(compass_points); ++i)
     if (upper == compass_points[i]) return bearing = 22.5 * static_cast<double>(i), true;
@@ -185,14 +205,15 @@ bool read_bearing(const std::string& text, double& bearing) {
       (upper.back() == 'E' || upper.back() == 'W')) {
     std::string_view between = trimmed_view(t.substr(1, t.size() - 2));
     if (between.empty() || between[0] == '-' || between[0] == '+' ||
-        !read_angle_parts(between, angle, why) || angle > 90)
+        !read_angle_parts(LANGUAGE_EN, between, angle, why) || angle > 90)
       return false;
     double from = upper[0] == 'N' ? 0 : 180;
     double toward = (upper[0] == 'N') == (upper.back() == 'E') ? 1 : -1;
     bearing = std::fmod(from + toward * angle + 360, 360);
     return true;
   }
-  if (t.empty() || t[0] == '-' || t[0] == '+' || !read_angle_parts(t, angle, why) || angle > 360)
+  if (t.empty() || t[0] == '-' || t[0] == '+' || !read_angle_parts(LANGUAGE_EN, t, angle, why) ||
+      angle > 360)
     return false;
   bearing = std::fmod(angle, 360);
   return true;
@@ -249,12 +270,16 @@ bool read_offset(std::string_view t, instant_text& when) {
 
 }  // namespace
 
-std::string read_instant(const std::string& name, const std::string& text, instant_text& when) {
+std::string read_instant(plate_language language, const std::string& name,
+                         const std::string& text, instant_text& when) {
   std::string_view t = trimmed_view(text);
   if (t == "now") return when.now = true, "";
-  std::string bad = "--" + name + ": " + quoted(text) +
-                    " is not an instant (YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, then +HH:MM "
-                    "or Z if not the site's legal time; or now)";
+  // TRANSLATORS: %1$s is an option (--at), %2$s the text given. YYYY-MM-DDTHH:MM and the
+  // rest are forms to type: keep the letters T and Z and the word now as they are.
+  std::string bad = say(language, "%1$s: %2$s is not an instant (YYYY-MM-DDTHH:MM or "
+                                  "YYYY-MM-DDTHH:MM:SS, then +HH:MM or Z if not the site's legal "
+                                  "time; or now)",
+                        {"--" + name, quoted(text)});
   int year = digits_at(t, 0, 4), month = digits_at(t, 5, 2), day = digits_at(t, 8, 2);
   int hour = digits_at(t, 11, 2), minute = digits_at(t, 14, 2), second = 0;
   if (t.size() < 16 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't' && t[10] != ' ') ||
@@ -268,11 +293,11 @@ std::string read_instant(const std::string& name, const std::string& text, insta
   if (end < t.size() && !read_offset(t.substr(end), when)) return bad;
   when.date = {year, month, day};
   if (year < 1900 || year > 2100)
-    return "--" + name + ": " + std::to_string(year) + " is not a year from 1900 to 2100";
+    return say(language, "%1$s: %2$s is not a year from 1900 to 2100", {"--" + name, std::to_string(year)});
   if (!is_calendar_date(when.date))
-    return "--" + name + ": " + std::string(t.substr(0, 10)) + " is not a day of the calendar";
+    return say(language, "%1$s: %2$s is not a day of the calendar", {"--" + name, std::string(t.substr(0, 10))});
   if (hour > 23 || minute > 59 || second > 59)
-    return "--" + name + ": " + std::string(t.substr(11, end - 11)) + " is not a time of day";
+    return say(language, "%1$s: %2$s is not a time of day", {"--" + name, std::string(t.substr(11, end - 11))});
   when.seconds_of_day = 3600 * hour + 60 * minute + second;
   return "";
 }

@@ -1,13 +1,14 @@
 // The texts of the options as people write them: numbers, lengths, angles in decimal
 // degrees or in degrees, minutes and seconds, compass bearings, offsets from UTC. Pure:
 // the command line and the designer's server read them alike. A reader that refuses
-// returns one line naming the option (--latitude: ...), else "".
+// returns one line naming the option (--latitude: ...) in the language given, else "".
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "plate/face/words.h"
 #include "plate/sky/sun.h"
 
 namespace plate {
@@ -25,20 +26,26 @@ bool read_number(const std::string& text, double& value);
 // number, or after none, or after all but the last; decimals in the last number only.
 // Whether it is one; if not, why says what is wrong with it, or stays "" for a text that
 // is no angle at all.
-bool read_angle_parts(std::string_view text, double& degrees, std::string& why);
+bool read_angle_parts(plate_language language, std::string_view text, double& degrees,
+                      std::string& why);
 
 // An angle with a sign, or a hemisphere letter before or after it: "51.5", "-0.12",
 // "51.5N", "0.12w", "51°30'N", "N 51 30 15", "0°7'W"; positive and negative are the letters
 // for north/east and south/west; at most limit degrees either way.
-std::string read_degrees(const std::string& name, const std::string& text, char positive,
-                         char negative, double limit, double& value);
+std::string read_degrees(plate_language language, const std::string& name,
+                         const std::string& text, char positive, char negative, double limit,
+                         double& value);
 
 // An offset from UTC in hours: "+1", "-5", "+5:30", "+5.75", "0"; -12 to +14.
-std::string read_zone(const std::string& text, double& hours);
+std::string read_zone(plate_language language, const std::string& text, double& hours);
+
+// The refusal of a value given to a flag: "--mean-time: takes no value, not 'yes'".
+std::string takes_no_value(plate_language language, const std::string& option,
+                           const std::string& text);
 
 // Millimetres, positive (or, when zero_allowed, nought too).
-std::string read_length(const std::string& name, const std::string& text, bool zero_allowed,
-                        double& value);
+std::string read_length(plate_language language, const std::string& name,
+                        const std::string& text, bool zero_allowed, double& value);
 
 // A compass bearing: degrees (0..360: "210", "210°"), one of the sixteen points ("SSW"), or
 // a quadrant bearing such as S20W (20 degrees from south toward west), N15E or S 30°15' W.
@@ -58,7 +65,8 @@ struct instant_text {
 
 // Reads an instant for the option of that name: a calendar date of 1900 to 2100, a time
 // of day (00:00 to 23:59:59), an offset of -14:00 to +14:00.
-std::string read_instant(const std::string& name, const std::string& text, instant_text& when);
+std::string read_instant(plate_language language, const std::string& name,
+                         const std::string& text, instant_text& when);
 
 // Whether the date is a day of the Gregorian calendar.
 bool is_calendar_date(calendar_date date);

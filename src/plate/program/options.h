@@ -40,6 +40,10 @@ struct options_result {
   plate_options options;
   output_options output;
   std::string error;  // one line naming the option; empty when the options are good
+  // The option that error names when it only says that this face has no use for its value
+  // (a style's height where the style rises from a root on the plate), else "": the
+  // designer then draws the plate without it.
+  std::string unused_option;
 };
 
 // The texts given, by name, as the steps that read them see them, and the instant of
@@ -48,12 +52,15 @@ struct options_result {
 struct reading {
   std::map<std::string, std::string> texts;
   std::int64_t now_unix_s = 0;
-  plate_language language = LANGUAGE_EN;  // without --lang: the environment's, or a browser's
+  // --lang's when it names one of the plate's, else the caller's (the environment's, or a
+  // browser's): every refusal is written in it.
+  plate_language language = LANGUAGE_EN;
+  std::string unused_option;  // set by the step that refuses a value of no use on this face
 };
 
 // A step of the reading: reads its options into the plate's or the output's, and returns
 // the one line of its first refusal, or "".
-using option_reader = std::string (*)(const reading& r, plate_options& o, output_options& out);
+using option_reader = std::string (*)(reading& r, plate_options& o, output_options& out);
 
 enum option_kind {
   OPTION_VALUE,           // --size 180
@@ -79,8 +86,8 @@ struct option_spec {
   int whole_max = 0;     // a whole number from 0 to this, checked as it is parsed; 0: not so
 };
 
-// Every option, in the order --help lists them.
-std::span<const option_spec> option_table();
+// Every option, in the order --help lists them, its help in that language.
+std::span<const option_spec> option_table(plate_language language = LANGUAGE_EN);
 
 // The option of that long name, or none.
 const option_spec* find_option(std::string_view name);
@@ -98,5 +105,18 @@ options_result read_plate_options(const std::vector<option_text>& texts,
 // separated by '&', the name up to the first '=', each %XX-decoded with '+' as a space (as
 // forms encode them). A name without '=' has the text ""; empty pairs are skipped.
 std::vector<option_text> read_query_texts(std::string_view query);
+
+// The language that the last lang among the texts names; false (and language untouched)
+// when there is none, or it names none of the plate's.
+bool language_asked(const std::vector<option_text>& texts, plate_language& language);
+
+// The language of the last lang among the texts when it names one of the plate's, else
+// otherwise.
+plate_language language_given(const std::vector<option_text>& texts, plate_language otherwise);
+
+// The refusal of a language the plate has not, naming the one who asked (--lang, or a
+// route's lang) and the languages there are.
+std::string unknown_language(plate_language language, const std::string& name,
+                             const std::string& text);
 
 }  // namespace plate

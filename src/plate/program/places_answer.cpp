@@ -7,16 +7,37 @@
 
 namespace plate {
 
+namespace {
+
+http_answer refused(const std::string& message) {
+  return {400, "text/plain; charset=utf-8", "", message + "\n", {}, "", ""};
+}
+
+// A parameter that the route does not take (it takes lang, and its own), or a language
+// that the plate has not.
+std::string parameter_refused(const option_text& given, plate_language language,
+                              const char* route, const char* own = "") {
+  plate_language named{};
+  if (given.first == own) return "";
+  if (given.first == "lang" && language_asked({given}, named)) return "";
+  if (given.first == "lang") return unknown_language(language, "lang", given.second);
+  // TRANSLATORS: %1$s is a parameter of an address (latitude), %2$s the route (/places).
+  return say(language, "%1$s: not a parameter of %2$s", {given.first, route});
+}
+
+}  // namespace
+
 http_answer answer_places(const std::vector<option_text>& query) {
+  plate_language language = language_given(query, LANGUAGE_EN);
   std::string text;
   bool asked = false;
-  for (const auto& [name, value] : query) {
-    if (name != "q")
-      return {400, "text/plain; charset=utf-8", "", name + ": not a parameter of /places\n", {}};
-    text = value, asked = true;  // the last one counts, as on the command line
+  for (const option_text& given : query) {
+    if (std::string refusal = parameter_refused(given, language, "/places", "q"); !refusal.empty())
+      return refused(refusal);
+    if (given.first == "q") text = given.second, asked = true;  // the last one counts
   }
   if (!asked || text.find_first_not_of(" \t,") == std::string::npos)
-    return {400, "text/plain; charset=utf-8", "", "q: give a city's name, or its start\n", {}};
+    return refused(tr(language, "q: give a city's name, or its start"));
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const place& p : find_places(text, places_answered_max).places)
     out.push_back({{"name", p.name},
@@ -26,21 +47,22 @@ http_answer answer_places(const std::vector<option_text>& query) {
                    {"latitude", p.latitude_deg},
                    {"longitude", p.longitude_deg},
                    {"tz", p.time_zone}});
-  return {200, "application/json", "", out.dump() + "\n", {}};
+  return {200, "application/json", "", out.dump() + "\n", {}, "", ""};
 }
 
 http_answer answer_options(const std::vector<option_text>& query) {
-  if (!query.empty())
-    return {400, "text/plain; charset=utf-8", "",
-            query.front().first + ": not a parameter of /options.json\n", {}};
+  plate_language language = language_given(query, LANGUAGE_EN);
+  for (const option_text& given : query)
+    if (std::string refusal = parameter_refused(given, language, "/options.json"); !refusal.empty())
+      return refused(refusal);
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const option_spec& spec : option_table())
+  for (const option_spec& spec : option_table(language))
     if (spec.scope == SCOPE_PLATE)
       out.push_back({{"name", spec.name},
                      {"value", spec.kind == OPTION_FLAG ? "" : spec.value_name},
                      {"flag", spec.kind == OPTION_FLAG},
                      {"help", spec.help}});
-  return {200, "application/json", "", out.dump() + "\n", {}};
+  return {200, "application/json", "", out.dump() + "\n", {}, "", ""};
 }
 
 }  // namespace plate

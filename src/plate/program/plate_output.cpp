@@ -89,7 +89,7 @@ plate_output render_plate(const plate_options& asked, const output_options& outp
       out.bytes = render_csv(scene);
       break;
   }
-  if (out.bytes.empty()) out.error = "cannot draw the plate: out of memory";
+  if (out.bytes.empty()) out.error = tr(options.language, "cannot draw the plate: out of memory");
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -28,7 +29,9 @@
 #include <string_view>
 #include <thread>
 
+#include "plate/program/option_texts.h"
 #include "plate/program/output.h"
+#include "plate/program/page_words.h"
 #include "plate/program/plate_output.h"
 #include "plate/program/web_files.h"
 
@@ -96,23 +99,25 @@ const format_info* plate_path_format(const std::string& path) {
 }
 
 http_answer refused(int status, const std::string& message) {
-  return {status, "text/plain; charset=utf-8", "", message + "\n", {}};
+  return {status, "text/plain; charset=utf-8", "", message + "\n", {}, "", ""};
 }
 
 // The limits of a served plate, beyond what the command line itself refuses.
 std::string served_limit_message(const plate_options& options, const output_options& output) {
-  char message[160] = "";
+  plate_language l = options.language;
   double plan_mm = options.dial == DIAL_ANALEMMATIC ? analemmatic_plan_width_mm(options) : 0;
   if (options.dial == DIAL_PLANE && options.size_mm > served_size_mm_max)
-    std::snprintf(message, sizeof message, "--size: %g mm is more than the %g mm served here",
-                  options.size_mm, served_size_mm_max);
-  else if (plan_mm > served_size_mm_max)
-    std::snprintf(message, sizeof message, "--scale: a plan %.0f mm wide is more than the %g mm served here",
-                  plan_mm, served_size_mm_max);
-  else if (output.dpi > served_dpi_max)
-    std::snprintf(message, sizeof message, "--dpi: %d is more than the %d dpi served here",
-                  output.dpi, served_dpi_max);
-  return message;
+    // TRANSLATORS: %1$s is the size asked for, %2$s the most the designer draws, in mm.
+    return say(l, "--size: %1$s mm is more than the %2$s mm served here",
+               {number_text(options.size_mm), number_text(served_size_mm_max)});
+  if (plan_mm > served_size_mm_max)
+    // TRANSLATORS: %1$s is the width of the plan asked for, %2$s the most drawn, in mm.
+    return say(l, "--scale: a plan %1$s mm wide is more than the %2$s mm served here",
+               {number_text(std::round(plan_mm)), number_text(served_size_mm_max)});
+  if (output.dpi > served_dpi_max)
+    return say(l, "--dpi: %1$s is more than the %2$s dpi served here",
+               {std::to_string(output.dpi), std::to_string(served_dpi_max)});
+  return "";
 }
 
 // A name the command line knows (long or short) that makes no sense in a query: the path
@@ -123,44 +128,78 @@ bool command_line_only(const std::string& name) {
   return false;
 }
 
-// The name a download is saved under: the site, so that two dials do not overwrite
-// each other in the downloads folder ("dial-51.50N-0.12W.pdf").
+// The name a download is saved under, in the plate's language: the site, so that two
+// dials do not overwrite each other in the downloads folder ("dial-51.50N-0.12W.pdf").
 std::string download_name(const plate_options& options, const char* extension) {
-  char name[64];
-  std::snprintf(name, sizeof name, "dial-%.2f%c-%.2f%c.%s", std::fabs(options.latitude_deg),
+  char site[64];
+  std::snprintf(site, sizeof site, "%.2f%c-%.2f%c.%s", std::fabs(options.latitude_deg),
                 options.latitude_deg < 0 ? 'S' : 'N', std::fabs(options.longitude_deg),
                 options.longitude_deg < 0 ? 'W' : 'E', extension);
-  return name;
+  // TRANSLATORS: the start of a downloaded plate's file name, dial-51.50N-0.12W.pdf: a word
+  // or two as a dial maker names the file, in small letters, hyphens for spaces.
+  return tr(options.language, "dial") + std::string("-") + site;
+}
+
+// A refusal of a parameter that the route does not take, in the query's language.
+http_answer not_a_parameter(const std::vector<option_text>& texts, const std::string& name,
+                            const std::string& route) {
+  // TRANSLATORS: %1$s is an option of the command line alone (--output), %2$s a route
+  // of the designer's server (/plate.svg).
+  return refused(400, say(language_given(texts, LANGUAGE_EN), "%1$s: not a parameter of %2$s",
+                          {"--" + name, route}));
+}
+
+http_answer refused_reading(const options_result& read) {
+  http_answer answer = refused(400, read.error);
+  answer.unused_option = read.unused_option;
+  return answer;
 }
 
 http_answer answer_plate(const format_info& format, std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
     if (command_line_only(name))
-      return refused(400, "--" + name + ": not a parameter of /plate." + format.extension);
+      return not_a_parameter(texts, name, std::string("/plate.") + format.extension);
   // As on the command line: the instant of reading gives this year and --at now, and the
   // path gives the format as -o's extension does.
   texts.push_back({"output", std::string("plate.") + format.extension});
   options_result read = read_plate_options(texts, std::time(nullptr));
   if (read.error.empty()) read.error = served_limit_message(read.options, read.output);
-  if (!read.error.empty()) return refused(400, read.error);
+  if (!read.error.empty()) return refused_reading(read);
   plate_output out = render_plate(read.options, read.output, SUN_KEPT);
   if (!out.error.empty()) return refused(500, out.error);
   return {200, format.content_type, download_name(read.options, format.extension),
-          std::move(out.bytes), std::move(out.warnings)};
+          std::move(out.bytes), std::move(out.warnings), "", ""};
 }
 
 // The shadow at every minute of at's day on the plate of the other parameters.
 http_answer answer_shadow_track(std::vector<option_text> texts) {
   for (const auto& [name, text] : texts)
-    if (command_line_only(name))
-      return refused(400, "--" + name + ": not a parameter of /shadow.json");
+    if (command_line_only(name)) return not_a_parameter(texts, name, "/shadow.json");
   bool day_given = std::any_of(texts.begin(), texts.end(), [](const option_text& t) { return t.first == "at"; });
-  if (!day_given) return refused(400, "--at: give the instant whose day to trace (at=2026-06-21T12:00, or at=now)");
+  plate_language language = language_given(texts, LANGUAGE_EN);
+  if (!day_given)
+    // TRANSLATORS: at=2026-06-21T12:00 and at=now are parameters as they are typed.
+    return refused(400, tr(language, "--at: give the instant whose day to trace "
+                                     "(at=2026-06-21T12:00, or at=now)"));
   options_result read = read_plate_options(texts, std::time(nullptr));
   if (read.error.empty()) read.error = served_limit_message(read.options, read.output);
-  if (!read.error.empty()) return refused(400, read.error);
+  if (!read.error.empty()) return refused_reading(read);
   plate_output out = render_shadow_track(read.options);
-  return {200, "application/json", "", std::move(out.bytes), std::move(out.warnings)};
+  return {200, "application/json", "", std::move(out.bytes), std::move(out.warnings), "", ""};
+}
+
+// A file of the page; the page and its scripts in the language of the query's lang, else
+// the browser's.
+http_answer answer_page_file(const web_file& file, const std::vector<option_text>& query,
+                             std::string_view accept_language) {
+  http_answer answer{200, page_content_type(file.name), "", std::string(file.bytes), {}, "", ""};
+  if (!page_file_has_words(file.name)) return answer;
+  page_language page;
+  page.asked = language_asked(query, page.language);
+  if (!page.asked) page.language = preferred_language(accept_language);
+  answer.body = page_in_language(file.name, file.bytes, page);
+  answer.page_language = language_code(page.language);
+  return answer;
 }
 
 }  // namespace
@@ -170,14 +209,14 @@ bool is_served_path(const std::string& path) {
          path == "/options.json" || path == "/shadow.json";
 }
 
-http_answer answer_get(const std::string& path, const std::vector<option_text>& query) {
-  if (const web_file* file = page_file(path))
-    return {200, page_content_type(file->name), "", std::string(file->bytes), {}};
+http_answer answer_get(const std::string& path, const std::vector<option_text>& query,
+                       std::string_view accept_language) {
+  if (const web_file* file = page_file(path)) return answer_page_file(*file, query, accept_language);
   if (const format_info* format = plate_path_format(path)) return answer_plate(*format, query);
   if (path == "/places") return answer_places(query);
   if (path == "/options.json") return answer_options(query);
   if (path == "/shadow.json") return answer_shadow_track(query);
-  return refused(404, "no such page: " + path);
+  return refused(404, say(language_given(query, LANGUAGE_EN), "no such page: %s", {path}));
 }
 
 namespace {
@@ -228,6 +267,22 @@ std::string_view query_of(const std::string& target) {
 
 void delete_body(void* body) { delete static_cast<std::string*>(body); }
 
+// Content-Disposition for a file name: as it is when it is plain ASCII; else with a
+// stand-in of ASCII and the name itself in UTF-8, as RFC 6266 has it.
+std::string attachment_header(const std::string& name) {
+  std::string plain, encoded;
+  for (unsigned char c : name) {
+    bool safe = c < 0x80 && c != '"' && c != '\\' && c >= 0x20;
+    plain += safe ? static_cast<char>(c) : '_';
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += std::isalnum(c) || c == '.' || c == '-' || c == '_' ? std::string(1, static_cast<char>(c))
+                                                                   : std::string(escape);
+  }
+  std::string header = "attachment; filename=\"" + plain + "\"";
+  return plain == name ? header : header + "; filename*=UTF-8''" + encoded;
+}
+
 // Queues the answer; closing: the connection closes after it (a refusal may leave a body
 // unread, which must not be taken for the next request).
 MHD_Result queue_answer(MHD_Connection* connection, connection_record& record,
@@ -242,9 +297,16 @@ MHD_Result queue_answer(MHD_Connection* connection, connection_record& record,
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
   if (!answer.file_name.empty())
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION,
-                            ("attachment; filename=\"" + answer.file_name + "\"").c_str());
+                            attachment_header(answer.file_name).c_str());
   for (const std::string& warning : answer.warnings)
     MHD_add_response_header(response, "X-Plate-Warning", warning.c_str());
+  if (!answer.unused_option.empty())
+    MHD_add_response_header(response, "X-Plate-Unused-Option", answer.unused_option.c_str());
+  if (!answer.page_language.empty()) {
+    // One address, a page in several languages: no cache may hand it to another browser.
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_LANGUAGE, answer.page_language.c_str());
+    MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, "Accept-Language");
+  }
   MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
   if (answer.status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
   if (closing || record.requests >= keep_alive_requests_max)
@@ -260,21 +322,28 @@ MHD_Result queue_answer(MHD_Connection* connection, connection_record& record,
 MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
                          const std::string& method) {
   ++record.requests;
+  std::vector<option_text> query = read_query_texts(query_of(record.target));
+  plate_language language = language_given(query, LANGUAGE_EN);
   if (record.target.size() > served_target_bytes_max)
-    return queue_answer(connection, record, refused(414, "the address is longer than " +
-                                                std::to_string(served_target_bytes_max) + " bytes"),
+    return queue_answer(connection, record,
+                        // TRANSLATORS: %s is the most bytes of an address (or a body) the server reads.
+                        refused(414, say(language, "the address is longer than %s bytes",
+                                         {std::to_string(served_target_bytes_max)})),
                         true);
   if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD) {
     bool served = is_served_path(record.path);
-    http_answer answer = served ? refused(405, method + " " + record.path + ": only GET and HEAD")
-                                : answer_get(record.path, {});
+    // TRANSLATORS: %1$s is an HTTP method (POST), %2$s the path asked for (/plate.svg).
+    http_answer answer = served ? refused(405, say(language, "%1$s %2$s: only GET and HEAD",
+                                                   {method, record.path}))
+                                : answer_get(record.path, query);
     return queue_answer(connection, record, answer, true);
   }
   const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                    MHD_HTTP_HEADER_CONTENT_LENGTH);
   if (length != nullptr && std::strtoull(length, nullptr, 10) > body_bytes_max)
-    return queue_answer(connection, record, refused(413, "the body is longer than " +
-                                                std::to_string(body_bytes_max) + " bytes"),
+    return queue_answer(connection, record,
+                        refused(413, say(language, "the body is longer than %s bytes",
+                                         {std::to_string(body_bytes_max)})),
                         true);
   return MHD_YES;
 }
@@ -313,9 +382,14 @@ MHD_Result handle_request(void* server, MHD_Connection* connection, const char* 
     return record.drawn ? queue_answer(connection, record, std::move(record.answer), false)
                         : MHD_NO;
   if (plate_path_format(record.path) == nullptr && record.path != "/places" &&
-      record.path != "/shadow.json")
+      record.path != "/shadow.json") {
+    const char* accept_language = MHD_lookup_connection_value(
+        connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT_LANGUAGE);
     return queue_answer(connection, record,
-                        answer_get(record.path, read_query_texts(query_of(record.target))), false);
+                        answer_get(record.path, read_query_texts(query_of(record.target)),
+                                   accept_language ? accept_language : ""),
+                        false);
+  }
   // A plate, or the places that match (some 150 ms of libgeonames' search): a worker's.
   return hand_to_worker(*static_cast<server_state*>(server), connection, record);
 }
@@ -490,10 +564,16 @@ void stop(MHD_Daemon* daemon, server_state& server, std::vector<std::thread>& wo
   MHD_stop_daemon(daemon);
 }
 
-void report_failure(const serve_options& options, const char* what, int error) {
-  std::fprintf(stderr, "umbrastellacorn-plate: --serve: %s %s port %d: %s\n", what,
-               options.host.c_str(), options.port,
-               error ? std::strerror(error) : "no such address");
+// A failure to listen on the address, or to serve on it once listening, with the
+// system's reason.
+void report_failure(const serve_options& options, bool listened, int error) {
+  plate_language l = options.language;
+  std::string reason = error ? std::strerror(error) : tr(l, "no such address");
+  std::initializer_list<std::string> values = {options.host, std::to_string(options.port), reason};
+  // TRANSLATORS: %1$s is a host (127.0.0.1), %2$s a port (8080), %3$s the system's reason.
+  std::string message = listened ? say(l, "--serve: cannot serve on %1$s port %2$s: %3$s", values)
+                                 : say(l, "--serve: cannot listen on %1$s port %2$s: %3$s", values);
+  std::fprintf(stderr, "umbrastellacorn-plate: %s\n", message.c_str());
 }
 
 }  // namespace
@@ -511,15 +591,17 @@ int serve_designer(const serve_options& options) {
   server_state server;
   MHD_Daemon* daemon = listening < 0 ? nullptr : start_daemon(server, listening);
   if (daemon == nullptr) {
-    report_failure(options, listening < 0 ? "cannot listen on" : "cannot serve on", errno);
+    report_failure(options, listening >= 0, errno);
     if (listening >= 0) close(listening);
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return 1;
   }
   std::vector<std::thread> workers;
   for (int i = 0; i < drawing_workers; ++i) workers.emplace_back(draw_plates, std::ref(server));
-  std::printf("Dial designer at %s (Ctrl-C to stop)\n",
-              address_text(options.host, bound_port(listening)).c_str());
+  // TRANSLATORS: %s is the designer's address, http://127.0.0.1:8080/.
+  std::printf("%s\n", say(options.language, "Dial designer at %s (Ctrl-C to stop)",
+                          {address_text(options.host, bound_port(listening))})
+                          .c_str());
   std::fflush(stdout);
   serve_until_signal(server, stop_signals);
   stop(daemon, server, workers);

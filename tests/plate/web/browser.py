@@ -27,9 +27,10 @@ def skip_unless_browser():
         sys.exit(SKIP_STATUS)
 
 
-def start(width=1400, height=1000):
-    """A headless Chromium with a fresh profile; the caller quits it. The profile folder
-    is removed with the returned handle."""
+def start(width=1400, height=1000, accept_language=None):
+    """A headless Chromium with a fresh profile, asking for pages in accept_language
+    ("fr") when given; the caller quits it. The profile folder is removed with the
+    returned handle."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -42,6 +43,8 @@ def start(width=1400, height=1000):
                  "--disable-dev-shm-usage", f"--window-size={width},{height}",
                  f"--user-data-dir={profile.name}"):
         options.add_argument(flag)
+    if accept_language:
+        options.add_argument(f"--accept-lang={accept_language}")
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)

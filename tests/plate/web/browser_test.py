@@ -1,15 +1,17 @@
 """The designer in a real browser (headless Chromium): a person types a site and sees the
 plate, chooses a place from the suggestions and sees its site and zone, changes an option
 and sees it redrawn, types a refused value and reads why beside the field, and downloads
-each format; and the same page on a phone's screen. PLATE_PROGRAM names the program."""
+each format; the same page on a phone's screen; and in French, for a browser that asks
+for it. PLATE_PROGRAM names the program, PLATE_LOCALE_DIR its catalogs."""
 
 import json
+import re
 import unittest
 import urllib.parse
 import urllib.request
 
 import browser
-from plate_server import FORMATS, Server, command_line_file, scratch_folder
+from plate_server import FORMATS, Server, catalog, command_line_file, scratch_folder
 
 browser.skip_unless_browser()
 
@@ -22,11 +24,16 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 WAIT_S = 20
 
 
-class BrowserTest(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """A server and a browser asking for accept_language; the designer loaded afresh for
+    each test."""
+
+    accept_language = None
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server().__enter__()
-        cls.driver, cls.profile = browser.start()
+        cls.driver, cls.profile = browser.start(accept_language=cls.accept_language)
         cls.folder = scratch_folder()
 
     @classmethod
@@ -61,6 +68,12 @@ class BrowserTest(unittest.TestCase):
         href = self.find(f"download-{extension}").get_attribute("href")
         return urllib.parse.parse_qsl(urllib.parse.urlsplit(href).query,
                                       keep_blank_values=True)
+
+    def status_is_up_to_date(self, words="Up to date."):
+        return self.find("status").text.startswith(words)
+
+
+class BrowserTest(PageTest):
 
     def count_plate_requests(self):
         """From now on, counts the page's requests for the preview, aborted ones too."""
@@ -332,9 +345,6 @@ class BrowserTest(unittest.TestCase):
         wanted = "Munich, Germany"
         self.wait_for(lambda: wanted in self.preview_notes(), f"the note {wanted!r}")
 
-    def status_is_up_to_date(self):
-        return self.find("status").text.startswith("Up to date.")
-
     def test_a_style_height_the_new_face_has_no_use_for_does_not_block_the_preview(self):
         self.choose("plane", "vertical")
         self.type_into("facing", "W")
@@ -410,6 +420,132 @@ class BrowserTest(unittest.TestCase):
                     body = answer.read()
                 status, stderr, expected = command_line_file(
                     self.link_pairs(extension), extension, self.folder.name)
+                self.assertEqual(status, 0, stderr)
+                self.assertTrue(body == expected, f"{len(body)} bytes, {len(expected)} written")
+
+
+# Texts in no language: the formats' and papers' names, compass letters, the program's
+# name, and each language by its own name in the language menu.
+LANGUAGE_FREE = re.compile(r"\b(SVG|PDF|PNG|JSON|DXF|CSV|A[34]|[NSEW]|umbrastellacorn-plate|"
+                           r"English|Français|Deutsch|Italiano|Español)\b")
+
+
+def pattern(text):
+    """A catalog's text as a regular expression, each %s or %1$s any value."""
+    parts = re.split(r"%(?:\d+\$)?s", text.replace("%%", "%"))
+    return re.compile(".+?".join(re.escape(part) for part in parts))
+
+
+class FrenchTest(PageTest):
+    """The designer for a browser that asks for French: every text it shows is the French
+    catalog's, a refused value is explained in French, a value the face has no use for is
+    set aside as in English, the language menu reloads the page in German with what was
+    typed, and the downloads are French plates with French names."""
+
+    accept_language = "fr"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # gettext's table of the compiled catalog: each English text and its French.
+        table = catalog("fr")._catalog
+        cls.french = {english: french for english, french in table.items()
+                      if isinstance(english, str) and english}
+        cls.french_texts = sorted((pattern(french) for french in cls.french.values()),
+                                  key=lambda p: -len(p.pattern))
+        cls.english_texts = [pattern(english) for english, french in cls.french.items()
+                             if english != french and
+                             re.search("[a-z]", re.sub(r"%(\d+\$)?s", "", english))]
+
+    def shown_texts(self):
+        """Every text of the page but the plate's and the command line's: each element's
+        own text, placeholder, title and aria-label, and the page's title."""
+        return self.driver.execute_script(
+            "const texts = [document.title];"
+            "for (const e of document.querySelectorAll('body *')) {"
+            "  if (e.closest('#preview svg, #command, script')) continue;"
+            "  for (const n of e.childNodes) if (n.nodeType === 3) texts.push(n.textContent);"
+            "  for (const a of ['placeholder', 'title', 'aria-label'])"
+            "    if (e.hasAttribute(a)) texts.push(e.getAttribute(a)); }"
+            "return texts.map(t => t.split(/\\s+/).join(' ').trim()).filter(t => t);")
+
+    def assert_french(self, texts):
+        for text in texts:
+            with self.subTest(text=text):
+                for english in self.english_texts:
+                    self.assertIsNone(english.fullmatch(text), f"English: {english.pattern}")
+                rest = text
+                for french in self.french_texts:
+                    rest = french.sub(" ", rest)
+                self.assertNotRegex(LANGUAGE_FREE.sub(" ", rest), r"[^\W\d_]",
+                                    "words that are not the French catalog's")
+
+    def drawn(self):
+        status = self.find("status").text
+        return any(pattern(self.french.get(words, words)).fullmatch(status)
+                   for words in ("Up to date.", "Up to date. Note: %s"))
+
+    def test_every_text_shown_is_the_french_catalogs(self):
+        self.assertEqual(self.driver.execute_script("return document.documentElement.lang"), "fr")
+        self.wait_for(lambda: self.drawn() and self.find("latitude").get_attribute("title"),
+                      "the plate drawn and the options' help on their fields")
+        self.assert_french(self.shown_texts())
+        # The shadow's line, a refused value and the place box's answer: French too.
+        self.driver.execute_script(
+            "const e = document.getElementById('shadow-date'); e.value = '2026-06-21';"
+            "e.dispatchEvent(new Event('change'));")
+        self.wait_for(lambda: self.find("shadow-sun").text.startswith("2026-06-21"),
+                      "the sun at noon")
+        self.type_into("latitude", "95")
+        message = self.find("latitude-message")
+        self.wait_for(lambda: message.text.startswith("--latitude") and "95" in message.text,
+                      "the refusal beside its field")
+        self.find("place-search").send_keys("Xyzzyville")
+        self.wait_for(lambda: self.find("place-message").text, "the place box's answer")
+        self.assert_french(self.shown_texts())
+
+    def test_a_value_the_face_has_no_use_for_is_set_aside_in_french(self):
+        self.choose("plane", "vertical")
+        self.type_into("facing", "W")
+        self.type_into("style-height", "40")
+        self.wait_for(lambda: ("style-height", "40") in self.link_pairs("svg") and self.drawn(),
+                      "the west wall drawn")
+        self.type_into("facing", "S30W")
+        note = self.find("style-height-message")
+        self.wait_for(lambda: pattern(self.french["Not used on this face: %s"]).fullmatch(note.text)
+                      and self.drawn(), f"the note (shown: {note.text!r})")
+        self.assertNotIn("style-height", dict(self.link_pairs("svg")))
+
+    def test_the_language_menu_reloads_the_page_in_german_with_what_was_typed(self):
+        menu = Select(self.find("language"))
+        self.assertEqual([o.text for o in menu.options],
+                         ["English", "Français", "Deutsch", "Italiano", "Español"])
+        self.assertEqual(menu.first_selected_option.get_attribute("value"), "fr")
+        self.type_into("latitude", "12.34")
+        self.choose("plane", "vertical")
+        self.type_into("facing", "SW")
+        menu.select_by_value("de")
+        self.wait_for(lambda: self.driver.execute_script(
+            "return document.documentElement.lang == 'de' && document.querySelector('#preview svg')"),
+            "the page in German, its plate drawn")
+        self.assertEqual([self.find(name).get_attribute("value")
+                          for name in ("latitude", "plane", "facing")], ["12.34", "vertical", "SW"])
+        self.assertEqual(self.find("preview-title").text, catalog("de").gettext("Preview"))
+        self.assertIn(("lang", "de"), self.link_pairs("svg"))
+
+    def test_the_downloads_are_french_plates_with_french_names(self):
+        self.assertIn("--lang fr", self.find("command").text.replace("\n", " "))
+        name = self.french["dial"]
+        for extension in ("svg", "pdf"):
+            with self.subTest(extension):
+                pairs = self.link_pairs(extension)
+                self.assertIn(("lang", "fr"), pairs)
+                href = self.find(f"download-{extension}").get_attribute("href")
+                with urllib.request.urlopen(href, timeout=60) as answer:
+                    body, disposition = answer.read(), answer.headers["Content-Disposition"]
+                self.assertIn(name if name.isascii() else urllib.parse.quote(name) + "-",
+                              disposition)
+                status, stderr, expected = command_line_file(pairs, extension, self.folder.name)
                 self.assertEqual(status, 0, stderr)
                 self.assertTrue(body == expected, f"{len(body)} bytes, {len(expected)} written")
 

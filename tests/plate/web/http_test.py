@@ -1,17 +1,21 @@
 """The designer's HTTP interface: each format's bytes are the command line's, refused
 values get the command line's message, /places answers the place box, and the server
-keeps to its paths, methods and limits. PLATE_PROGRAM names the program."""
+keeps to its paths, methods and limits; the page and the messages in the person's
+language. PLATE_PROGRAM names the program, PLATE_LOCALE_DIR its catalogs."""
 
+import html
 import json
 import re
 import signal
 import socket
 import subprocess
 import unittest
+import urllib.parse
+from pathlib import Path
 from xml.etree import ElementTree
 
-from plate_server import (CONTENT_TYPES, FORMATS, PROGRAM, Server, command_line_file,
-                          query_of, scratch_folder)
+from plate_server import (CONTENT_TYPES, ENGLISH, FORMATS, PROGRAM, Server, catalog,
+                          command_line_file, query_of, scratch_folder)
 
 OPTION_SETS = {
     "London, quarter hours, both times": [
@@ -136,7 +140,7 @@ class HttpTest(unittest.TestCase):
         routes (a bad value is refused for its value, never as unknown), the command line's
         own are refused by name, and no parameter is taken that --help does not list."""
         help_text = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True,
-                                   check=True).stdout
+                                   check=True, env=ENGLISH).stdout
         listed = re.findall(r"^\s+(?:-\w,)?--([a-z-]+)", help_text, re.MULTILINE)
         command_line_only = {"help", "version", "output", "serve", "port", "host",
                              "list-places", "limit"}
@@ -234,6 +238,143 @@ class HttpTest(unittest.TestCase):
                     self.assertEqual(headers["Allow"], "GET, HEAD")
 
 
+PAGE_FOLDER = Path(__file__).resolve().parents[3] / "src" / "plate" / "program" / "web"
+
+
+def marked_texts(name):
+    """The texts that a page file marks {{...}}, as the catalogs hold them."""
+    marks = re.findall(r"\{\{([^}]+)\}\}", (PAGE_FOLDER / name).read_text())
+    return {" ".join(mark.split()) for mark in marks if not mark.startswith(":")}
+
+
+def english_words(message, given):
+    """The words of an English message that another language has its own for."""
+    words = set()
+    for token in message.split()[1:]:
+        token = token.lstrip("(")
+        if token[0] in "-'" or re.search(r"\d", token) or token.upper() == token:
+            continue
+        word = re.sub(r"[^A-Za-z]", "", token)
+        if len(word) >= 3 and word not in given:
+            words.add(word)
+    return words
+
+
+class LanguageTest(unittest.TestCase):
+    """The page in the language of ?lang=, else the browser's; the routes' messages, the
+    options' help and the downloads' names in the language of lang=."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server().__enter__()
+        cls.folder = scratch_folder()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__()
+        cls.folder.cleanup()
+
+    def page(self, path="/", accept_language=None):
+        headers = {"Accept-Language": accept_language} if accept_language else {}
+        status, answer_headers, body = self.server.get(path, headers=headers)
+        self.assertEqual(status, 200)
+        return answer_headers, body.decode()
+
+    def test_the_page_in_the_browsers_language_is_the_catalogs(self):
+        german = catalog("de")
+        headers, page = self.page(accept_language="de-CH, de;q=0.9, en;q=0.5")
+        self.assertIn('<html lang="de">', page)
+        self.assertEqual((headers["Content-Language"], headers["Vary"]), ("de", "Accept-Language"))
+        self.assertNotIn("{{", page)
+        shown = " ".join(html.unescape(page).split())
+        for text in marked_texts("index.html"):
+            with self.subTest(text):
+                self.assertIn(german.gettext(text), shown)
+        # Its scripts are the browser's language too: they are asked for with its header.
+        self.assertIn('src="/designer.js"', page)
+        for name in ("designer.js", "shadow.js"):
+            headers, script = self.page("/" + name, accept_language="de")
+            self.assertEqual((headers["Content-Language"], headers["Vary"]), ("de", "Accept-Language"))
+            self.assertNotIn("{{", script)
+            for text in marked_texts(name):
+                translated = german.gettext(text)
+                with self.subTest(script=name, text=text):
+                    self.assertIn(re.sub(r"(['\"`$\\])", r"\\\1", translated), script)
+
+    def test_lang_in_the_address_wins_over_the_browsers(self):
+        french = catalog("fr")
+        _, page = self.page("/?lang=fr", accept_language="de")
+        self.assertIn('<html lang="fr">', page)
+        self.assertIn(french.gettext("Legal time"), html.unescape(page))
+        # The scripts are asked for in the page's language, whatever the browser says.
+        self.assertIn('src="/designer.js?lang=fr"', page)
+        self.assertIn('src="/shadow.js?lang=fr"', page)
+        _, script = self.page("/designer.js?lang=fr", accept_language="de")
+        self.assertIn(french.gettext("Up to date."), script)
+        # A language the plate has not: the browser's; none, English.
+        self.assertIn('<html lang="de">', self.page("/?lang=xx", accept_language="de")[1])
+        headers, page = self.page("/", accept_language="pt-BR, pt")
+        self.assertIn('<html lang="en">', page)
+        self.assertEqual((headers["Content-Language"], headers["Vary"]), ("en", "Accept-Language"))
+
+    def test_refusals_of_the_routes_in_french_name_the_option(self):
+        cases = {
+            "/plate.svg?latitude=95&longitude=0": "--latitude: ",
+            "/plate.svg?latitude=51.5&longitude=0&size=2001": "--size: ",
+            "/plate.svg?latitude=51.5&longitude=0&output=x.svg": "--output: ",
+            "/shadow.json?latitude=51.5&longitude=0": "--at: ",
+            "/places?q=": "q: ",
+            "/places?q=Syd&latitude=5": "latitude: ",
+            "/options.json?x=1": "x: ",
+        }
+        for path, start in cases.items():
+            with self.subTest(path):
+                status, _, english = self.server.get(path)
+                french_status, _, french = self.server.get(path + "&lang=fr")
+                english, french = english.decode(), french.decode()
+                self.assertEqual((status, french_status), (400, 400))
+                self.assertTrue(french.startswith(start.rstrip(": ")), french)
+                self.assertNotEqual(french, english)
+                for word in english_words(english, path):
+                    self.assertNotRegex(french, rf"\b{word}\b")
+        # A plate's refusal is the command line's, in French as in English.
+        options = [("latitude", "95"), ("longitude", "0"), ("lang", "fr")]
+        status, stderr, _ = command_line_file(options, "svg", self.folder.name)
+        self.assertEqual(status, 2)
+        body = self.server.get(f"/plate.svg?{query_of(options)}")[2].decode()
+        self.assertEqual("umbrastellacorn-plate: " + body, stderr)
+        status, _, body = self.server.get("/options.json?lang=xx")
+        self.assertEqual(status, 400)
+        self.assertTrue(body.decode().startswith("lang: 'xx'"), body)
+
+    def test_the_options_help_in_french_the_rest_as_it_is(self):
+        """Each help is French, as --help --lang fr shows it; names, values and flags are
+        the English list's."""
+        english = json.loads(self.server.get("/options.json")[2])
+        french = json.loads(self.server.get("/options.json?lang=fr")[2])
+        self.assertEqual([{**o, "help": ""} for o in french], [{**o, "help": ""} for o in english])
+        help_text = subprocess.run([PROGRAM, "--help", "--lang", "fr"], capture_output=True,
+                                   text=True, check=True, env=ENGLISH).stdout
+        for english_option, french_option in zip(english, french):
+            with self.subTest(english_option["name"]):
+                self.assertNotEqual(french_option["help"], english_option["help"])
+                self.assertIn(french_option["help"], help_text)
+
+    def test_a_download_is_named_in_the_plates_language(self):
+        query = "latitude=48.85&longitude=2.35E&zone=1"
+        _, headers, _ = self.server.get(f"/plate.svg?{query}")
+        self.assertEqual(headers["Content-Disposition"], 'attachment; filename="dial-48.85N-2.35E.svg"')
+        _, headers, _ = self.server.get(f"/plate.svg?{query}&lang=fr")
+        name = catalog("fr").gettext("dial") + "-48.85N-2.35E.svg"
+        disposition = headers["Content-Disposition"]
+        self.assertNotIn("dial-", disposition)
+        if name.isascii():
+            self.assertEqual(disposition, f'attachment; filename="{name}"')
+        else:
+            self.assertTrue(disposition.endswith("; filename*=UTF-8''" + urllib.parse.quote(name)),
+                            disposition)
+
+
 class ServerProcessTest(unittest.TestCase):
     def test_port_0_prints_a_usable_address_and_a_signal_stops_it_cleanly(self):
         for sig in (signal.SIGINT, signal.SIGTERM):
@@ -254,7 +395,7 @@ class ServerProcessTest(unittest.TestCase):
     def test_a_port_in_use_is_reported(self):
         with Server() as first:
             run = subprocess.run([PROGRAM, "--serve", "--port", str(first.port)],
-                                 capture_output=True, text=True, timeout=20)
+                                 capture_output=True, text=True, timeout=20, env=ENGLISH)
             self.assertEqual(run.returncode, 1)
             self.assertIn("--serve", run.stderr)
             self.assertEqual(run.stdout, "")

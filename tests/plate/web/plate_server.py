@@ -1,6 +1,8 @@
 """What the designer's tests share: the program under test, a server of it on a free
-loopback port, and the files that the command line writes for the same options."""
+loopback port, the files that the command line writes for the same options, and the
+catalogs of its words."""
 
+import gettext
 import os
 import re
 import signal
@@ -11,6 +13,9 @@ import urllib.parse
 import urllib.request
 
 PROGRAM = os.environ.get("PLATE_PROGRAM", "")
+# The program speaks English whatever the developer's own language, unless a test asks.
+ENGLISH = {**{name: value for name, value in os.environ.items()
+              if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}, "LANG": "C.UTF-8"}
 FORMATS = ("svg", "pdf", "png", "json", "dxf")
 CONTENT_TYPES = {"svg": "image/svg+xml", "pdf": "application/pdf", "png": "image/png",
                  "json": "application/json", "dxf": "image/vnd.dxf"}
@@ -29,7 +34,8 @@ def command_line_file(options, extension, folder):
     if os.path.exists(path):
         os.remove(path)
     words = [f"--{name}={text}" if text else f"--{name}" for name, text in options]
-    run = subprocess.run([PROGRAM, *words, "-o", path], capture_output=True, timeout=60)
+    run = subprocess.run([PROGRAM, *words, "-o", path], capture_output=True, timeout=60,
+                         env=ENGLISH)
     data = None
     if os.path.exists(path):
         with open(path, "rb") as written:
@@ -46,7 +52,7 @@ class Server:
     def __enter__(self):
         self.process = subprocess.Popen([PROGRAM, "--serve", "--port", "0", *self.extra],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True)
+                                        text=True, env=ENGLISH)
         self.line = self.process.stdout.readline().rstrip("\n")
         match = ADDRESS_LINE.match(self.line)
         if not match:
@@ -69,9 +75,10 @@ class Server:
         self.process.stdout.close()
         self.process.stderr.close()
 
-    def get(self, path, method="GET", data=None, timeout=60):
+    def get(self, path, method="GET", data=None, timeout=60, headers=None):
         """(status, headers, body) of one request."""
-        request = urllib.request.Request(self.url.rstrip("/") + path, method=method, data=data)
+        request = urllib.request.Request(self.url.rstrip("/") + path, method=method, data=data,
+                                         headers=headers or {})
         try:
             with urllib.request.urlopen(request, timeout=timeout) as answer:
                 return answer.status, answer.headers, answer.read()
@@ -85,6 +92,12 @@ class Server:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         raise AssertionError("no VmRSS for the server")
+
+
+def catalog(language):
+    """The program's catalog of a language as the build compiled it (PLATE_LOCALE_DIR)."""
+    return gettext.translation("umbrastellacorn-plate", os.environ["PLATE_LOCALE_DIR"],
+                               languages=[language])
 
 
 def scratch_folder():

@@ -1,7 +1,32 @@
 // The dial designer: turns the form into the query of /plate.*, redraws the preview a
 // moment after each change, and shows a refused value's message beside its field; its
 // place box suggests the cities that match (from /places) and fills the site and zone.
+// The server has put its texts in the page's language ({{text}} in this file).
 'use strict';
+
+// The page's language as the server chose it ("fr"): the page's requests carry it, so that
+// the plate and its messages come in it too, and numbers take its decimal mark.
+const page_language = document.documentElement.lang;
+const decimal_mark = (1.5).toLocaleString(page_language).charAt(1);
+const page_languages = JSON.parse('{{:languages}}');  // [code, its own name], for the menu
+
+// A translated pattern with its values: %s in turn, or %1$s, %2$s... in the translation's
+// own order.
+function fill(pattern, ...values) {
+  let next = 0;
+  return pattern.replace(/%(?:(\d+)\$)?s/g, (_, n) => String(values[n ? n - 1 : next++]));
+}
+
+// A number with so many decimals, written the page's way ("12,5" in French).
+function decimal_text(value, digits) {
+  return value.toFixed(digits).replace('.', decimal_mark);
+}
+
+// The pairs of a request and of the command line, with the page's language unless it is
+// English, the routes' own.
+function with_language(pairs) {
+  return page_language === 'en' ? pairs : pairs.concat([['lang', page_language]]);
+}
 
 const redraw_delay_ms = 300;
 const form = document.getElementById('designer');
@@ -14,12 +39,9 @@ let redraw_timer = 0;
 let redraw_request = null;  // the preview fetch in flight, aborted by a newer one
 
 // Values that some faces have no use for: a style height where the style rises from a
-// root on the plate, a gnomon's thickness on an equatorial dial. Refused there, such a
-// value is left out of the plate, with a note, until the face changes; the box keeps it.
-const not_for_this_face = {
-  'style-height': /only for a style that runs along the face/,
-  'gnomon-thickness': /an equatorial dial's style is a rod/,
-};
+// root on the plate, a gnomon's thickness on an equatorial dial. The server names such a
+// refusal's option in X-Plate-Unused-Option, whatever the language; the value is then
+// left out of the plate, with a note, until the face changes; the box keeps it.
 let unused = new Map();  // option name -> the server's reason, for the current face
 
 // The time fields in use: the zone's, the meridian's, or neither.
@@ -120,7 +142,7 @@ function command_of(pairs) {
   const pieces = ['umbrastellacorn-plate'];
   for (const [name, text] of pairs)
     pieces.push('--' + name + (text !== '' ? ' ' + shell_word(text) : ''));
-  return pieces.concat(['-o plate.pdf']);
+  return pieces.concat(['-o {{plate.pdf}}']);
 }
 
 // Each piece in a span that does not break, spaces between: the line wraps between
@@ -137,7 +159,8 @@ function show_command(pieces) {
 }
 
 function update_links(plate_pairs) {
-  const pairs = shadow_pairs(plate_pairs);  // with the shadow's instant, when one is set
+  // With the shadow's instant, when one is set, and the page's language.
+  const pairs = with_language(shadow_pairs(plate_pairs));
   const query = query_of(pairs);
   for (const format of formats)
     document.getElementById('download-' + format).href =
@@ -194,16 +217,17 @@ function show_unused_notes() {
   for (const [name, reason] of unused) {
     const message = shown_field(name)?.querySelector('.message');
     if (!message) continue;
-    message.textContent = 'Not used on this face: ' + reason;
+    message.textContent = fill('{{Not used on this face: %s}}', reason);
     message.classList.add('note');
   }
 }
 
-// The option a refusal names, when it only says that the face has no use for the value.
-function unused_option(text) {
-  const named = /^--([a-z-]+): (.*)$/.exec(text);
-  if (!named || !(named[1] in not_for_this_face) || unused.has(named[1])) return null;
-  return not_for_this_face[named[1]].test(named[2]) ? named : null;
+// The option a refusal names when it only says that the face has no use for the value (as
+// the server marks it), and the reason: the message after the option's name.
+function unused_option(answer, text) {
+  const name = answer.headers.get('X-Plate-Unused-Option');
+  if (!name || unused.has(name)) return null;
+  return [name, text.replace(/^--[a-z-]+\s*:\s*/, '')];
 }
 
 // Header values arrive one character per byte; the server's warnings are UTF-8.
@@ -213,12 +237,12 @@ function utf8_text(header) {
 
 function show_plate(svg_text) {
   const drawing = new DOMParser().parseFromString(svg_text, 'image/svg+xml').documentElement;
-  if (drawing.nodeName !== 'svg') throw new Error('the preview is not an SVG drawing');
+  if (drawing.nodeName !== 'svg') throw new Error('{{the preview is not an SVG drawing}}');
   // Scaled to the pane by its viewBox; the millimetre size is for printing.
   drawing.removeAttribute('width');
   drawing.removeAttribute('height');
   drawing.setAttribute('role', 'img');
-  drawing.setAttribute('aria-label', 'The dial plate');
+  drawing.setAttribute('aria-label', '{{The dial plate}}');
   preview.replaceChildren(document.importNode(drawing, true));
 }
 
@@ -227,33 +251,34 @@ async function redraw() {
   if (redraw_request) redraw_request.abort();
   const request = new AbortController();
   redraw_request = request;
-  status_line.textContent = 'Drawing…';
+  status_line.textContent = '{{Drawing…}}';
   try {
-    const query = query_of(pairs);
+    const query = query_of(with_language(pairs));
     const answer = await fetch('/plate.svg' + (query ? '?' + query : ''),
                                {signal: request.signal});
     const text = await answer.text();
     if (request !== redraw_request) return;
-    const unused_here = answer.ok ? null : unused_option(text.trim());
-    if (unused_here) return set_aside(unused_here[1], unused_here[2]);
+    const unused_here = answer.ok ? null : unused_option(answer, text.trim());
+    if (unused_here) return set_aside(...unused_here);
     clear_messages();
     show_unused_notes();
     if (answer.ok) {
       show_plate(text);
       shadow_plate_drawn(pairs);
       const warnings = answer.headers.get('X-Plate-Warning');
-      status_line.textContent = 'Up to date.' + (warnings ? ' Note: ' + utf8_text(warnings) : '');
+      status_line.textContent = warnings ? fill('{{Up to date. Note: %s}}', utf8_text(warnings))
+                                         : '{{Up to date.}}';
       preview.classList.remove('stale');
       enable_downloads(true);
     } else {
       show_message(text.trim());
-      status_line.textContent = 'Not redrawn: a value was refused.';
+      status_line.textContent = '{{Not redrawn: a value was refused.}}';
       preview.classList.add('stale');
       enable_downloads(false);
     }
   } catch (error) {
     if (error.name === 'AbortError') return;
-    status_line.textContent = 'Not redrawn: ' + error.message;
+    status_line.textContent = fill('{{Not redrawn: %s}}', error.message);
     preview.classList.add('stale');
   }
 }
@@ -299,7 +324,7 @@ function place_text(place) {
 }
 
 function degrees_text(value, positive, negative) {
-  return `${Math.abs(value).toFixed(2)}° ${value < 0 ? negative : positive}`;
+  return `${decimal_text(Math.abs(value), 2)}° ${value < 0 ? negative : positive}`;
 }
 
 function set_degrees(id, value, positive, negative) {
@@ -364,17 +389,19 @@ async function suggest() {
   const request = new AbortController();
   suggest_request = request;
   try {
-    const answer = await fetch('/places?q=' + encodeURIComponent(text), {signal: request.signal});
+    const answer = await fetch('/places?' + query_of(with_language([['q', text]])),
+                               {signal: request.signal});
     const body = await answer.text();
     if (request !== suggest_request) return;
     const places = answer.ok ? JSON.parse(body) : [];
     place_message.textContent = !answer.ok ? body.trim()
-      : places.length ? '' : 'No city of more than 15,000 people matches.';
+      : places.length ? '' : '{{No city of more than 15,000 people matches.}}';
     show_suggestions(places);
     if (choose_first && places.length) choose_place(0);
     choose_first = false;
   } catch (error) {
-    if (error.name !== 'AbortError') place_message.textContent = 'No suggestions: ' + error.message;
+    if (error.name !== 'AbortError')
+      place_message.textContent = fill('{{No suggestions: %s}}', error.message);
   }
 }
 
@@ -425,10 +452,10 @@ place_search.addEventListener('blur', () => show_suggestions([]));
 // The browser's own location (a page on localhost may ask for it) and its time zone.
 document.getElementById('use-location').addEventListener('click', () => {
   if (!navigator.geolocation) {
-    place_message.textContent = 'This browser gives no location.';
+    place_message.textContent = '{{This browser gives no location.}}';
     return;
   }
-  place_message.textContent = 'Asking the browser for the location…';
+  place_message.textContent = '{{Asking the browser for the location…}}';
   navigator.geolocation.getCurrentPosition((position) => {
     place_message.textContent = '';
     forget_place();
@@ -437,11 +464,61 @@ document.getElementById('use-location').addEventListener('click', () => {
              Intl.DateTimeFormat().resolvedOptions().timeZone);
     changed();
   }, (error) => {
-    place_message.textContent = 'No location: ' + error.message;
+    place_message.textContent = fill('{{No location: %s}}', error.message);
   });
 });
 
-fetch('/options.json').then((answer) => answer.json()).then(learn_options).catch(() => {});
+// ---- the page's language: a menu that reloads the page in another ----------------------
+
+// The values typed, kept for the page reloaded in another language.
+const kept_values_key = 'designer-values';
+
+function keep_values() {
+  const values = {};
+  for (const element of form.querySelectorAll('input[id], select[id]'))
+    values[element.id] = element.type === 'checkbox' ? element.checked : element.value;
+  for (const id of ['shadow-date', 'shadow-time', 'shadow-slider'])
+    values[id] = document.getElementById(id).value;
+  sessionStorage.setItem(kept_values_key, JSON.stringify(values));
+}
+
+function restore_values() {
+  const kept = sessionStorage.getItem(kept_values_key);
+  sessionStorage.removeItem(kept_values_key);
+  for (const [id, value] of Object.entries(kept ? JSON.parse(kept) : {})) {
+    const element = document.getElementById(id);
+    if (!element) continue;
+    if (element.type === 'checkbox') element.checked = value;
+    else element.value = value;
+  }
+}
+
+// Each language by its own name, the page's chosen, in the page's heading.
+function add_language_menu() {
+  const menu = document.createElement('select');
+  menu.id = 'language';
+  for (const [code, name] of page_languages) {
+    const option = new Option(name, code, false, code === page_language);
+    option.lang = code;
+    menu.append(option);
+  }
+  const label = document.createElement('label');
+  label.htmlFor = menu.id;
+  label.textContent = '{{Language}}';
+  const box = document.createElement('p');
+  box.id = 'language-choice';
+  box.append(label, ' ', menu);
+  document.querySelector('header').prepend(box);
+  menu.addEventListener('change', () => {
+    keep_values();
+    location.search = '?lang=' + encodeURIComponent(menu.value);
+  });
+}
+
+add_language_menu();
+restore_values();
+fetch('/options.json' + (page_language === 'en' ? '' : '?lang=' + page_language))
+  .then((answer) => answer.json()).then(learn_options).catch(() => {});
 
 form.addEventListener('input', changed);
 form.addEventListener('change', changed);

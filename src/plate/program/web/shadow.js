@@ -3,7 +3,8 @@
 // (/shadow.json: every minute, cast by the plate's own projection), so that moving the
 // slider or playing the day only moves a line over the drawing, falling where --at puts
 // it. The downloads carry the instant when one is set. Loaded before designer.js, which
-// calls shadow_pairs and shadow_plate_drawn.
+// calls shadow_pairs and shadow_plate_drawn, and whose fill, decimal_text and
+// with_language this file calls once the page is loaded.
 'use strict';
 
 const shadow_date = document.getElementById('shadow-date');
@@ -77,12 +78,11 @@ function draw_shadow_entry(entry) {
 }
 
 function sun_text(entry) {
-  if (!entry) return 'The clocks skip this time.';
-  const high = entry.altitude.toFixed(1), bearing = entry.azimuth.toFixed(1);
-  const sun = `Sun ${high}° high, azimuth ${bearing}°`;
-  if (entry.altitude <= 0) return sun + ': below the horizon, no shadow.';
-  if (!entry.lit) return sun + ': behind the face, no shadow.';
-  return sun + '.';
+  if (!entry) return '{{The clocks skip this time.}}';
+  const high = decimal_text(entry.altitude, 1), bearing = decimal_text(entry.azimuth, 1);
+  if (entry.altitude <= 0) return fill('{{Sun %1$s° high, azimuth %2$s°: below the horizon, no shadow.}}', high, bearing);
+  if (!entry.lit) return fill('{{Sun %1$s° high, azimuth %2$s°: behind the face, no shadow.}}', high, bearing);
+  return fill('{{Sun %1$s° high, azimuth %2$s°.}}', high, bearing);
 }
 
 function show_minute(minute) {
@@ -98,12 +98,12 @@ async function fetch_track(pairs, at) {
   if (shadow_request) shadow_request.abort();
   const request = new AbortController();
   shadow_request = request;
-  const query = query_of(pairs.concat([['at', at]]));
+  const query = query_of(with_language(pairs.concat([['at', at]])));
   try {
     const answer = await fetch('/shadow.json?' + query, {signal: request.signal});
     if (request !== shadow_request) return;
     if (!answer.ok) {
-      shadow_sun.textContent = 'No shadow: ' + (await answer.text()).trim();
+      shadow_sun.textContent = fill('{{No shadow: %s}}', (await answer.text()).trim());
       shadow_track = null;
       draw_shadow_entry(null);
       return;
@@ -116,7 +116,7 @@ async function fetch_track(pairs, at) {
     show_minute(shadow_track.at_minute);
     update_links(option_pairs());
   } catch (error) {
-    if (error.name !== 'AbortError') shadow_sun.textContent = 'No shadow: ' + error.message;
+    if (error.name !== 'AbortError') shadow_sun.textContent = fill('{{No shadow: %s}}', error.message);
   }
 }
 
@@ -133,7 +133,7 @@ function shadow_plate_drawn(pairs) {
 function stop_playing() {
   if (play_frame) cancelAnimationFrame(play_frame);
   play_frame = 0;
-  shadow_play.textContent = 'Play the day';
+  shadow_play.textContent = '{{Play the day}}';
   shadow_play.setAttribute('aria-pressed', 'false');
 }
 
@@ -159,13 +159,13 @@ shadow_play.addEventListener('click', () => {
   if (!shadow_track) return;
   const day = daylight();
   if (!day) {
-    shadow_sun.textContent = 'The sun does not rise on this day.';
+    shadow_sun.textContent = '{{The sun does not rise on this day.}}';
     return;
   }
   const minute = Number(shadow_slider.value);
   play_minute = minute >= day[0] && minute < day[1] ? minute : day[0];
   play_last_ms = performance.now();
-  shadow_play.textContent = 'Stop';
+  shadow_play.textContent = '{{Stop}}';
   shadow_play.setAttribute('aria-pressed', 'true');
   play_frame = requestAnimationFrame(play_step);
 });
@@ -210,6 +210,6 @@ document.getElementById('shadow-clear').addEventListener('click', () => {
   shadow_track = null;
   shadow_date.value = shadow_time.value = '';
   draw_shadow_entry(null);
-  shadow_sun.textContent = "The site's legal time; choose a date to see the shadow.";
+  shadow_sun.textContent = "{{The site's legal time; choose a date to see the shadow.}}";
   update_links(option_pairs());
 });
