@@ -1,19 +1,37 @@
 # Writes the texts of the designer page marked {{like this}} (in its HTML and scripts) as a
 # gettext template: cmake -DOUT=page.pot -DFILES=a;b -P extract_page.cmake. The server
-# puts each text's translation in its place when it serves the page.
+# puts each text's translation in its place when it serves the page. A text's runs of
+# white space are one space in the template, as the server looks it up; {{:name}} is a
+# value the server puts in (the page's language), not a text.
 set(entries "")
 set(seen "")
+# CMake's lists split at ';' (and keep one whole inside [ ]): those stand aside while the
+# marks are lists.
+string(ASCII 1 semicolon)
+string(ASCII 2 open_bracket)
+string(ASCII 3 close_bracket)
 foreach(path IN LISTS FILES)
   file(READ "${path}" content)
+  string(REPLACE ";" "${semicolon}" content "${content}")
+  string(REPLACE "[" "${open_bracket}" content "${content}")
+  string(REPLACE "]" "${close_bracket}" content "${content}")
   string(REGEX MATCHALL "{{[^}]+}}" marks "${content}")
   get_filename_component(name "${path}" NAME)
   foreach(mark IN LISTS marks)
     string(REGEX REPLACE "^{{(.*)}}$" "\\1" text "${mark}")
+    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+    string(STRIP "${text}" text)
+    if(text MATCHES "^:")
+      continue()
+    endif()
     list(FIND seen "${text}" known)
     if(known GREATER -1)
       continue()
     endif()
     list(APPEND seen "${text}")
+    string(REPLACE "${semicolon}" ";" text "${text}")
+    string(REPLACE "${open_bracket}" "[" text "${text}")
+    string(REPLACE "${close_bracket}" "]" text "${text}")
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
     string(APPEND entries "#: ${name}\nmsgid \"${text}\"\nmsgstr \"\"\n\n")
