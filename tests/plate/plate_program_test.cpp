@@ -373,6 +373,8 @@ TEST(Program, RefusalsInFrenchNameTheOptionInItsOwnForm) {
       {london, "--output"},                                // CLI11: a required option
       {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},  // CLI11: no value
       {{"--serve", "--port", "70000"}, "--port"},          // CLI11: a range
+      {with(london, {"-o", "plate-1.5.txt"}), "-o"},      // a path keeps its points
+      {with(london, {"--size", "2000.5", "-o", "dial.svg"}), "--size"},
   };
   std::string dir = plate_temp_dir();
   for (const auto& c : cases) {
@@ -387,6 +389,10 @@ TEST(Program, RefusalsInFrenchNameTheOptionInItsOwnForm) {
     EXPECT_NE(french.err, english.err) << shown;
     for (const std::string& word : english_words(lines_of(english.err).at(0), c.args))
       EXPECT_FALSE(has_word(lines[0], word)) << word << " in " << lines[0];
+    // What was typed is quoted as typed, not with the language's decimal comma.
+    for (const std::string& a : c.args)
+      if (english.err.find(a) != std::string::npos && a.find('.') != std::string::npos)
+        EXPECT_NE(lines[0].find(a), std::string::npos) << a << " in " << lines[0];
   }
   std::system(("rm -rf " + dir).c_str());
 }
@@ -424,6 +430,7 @@ TEST(Program, HelpAndListsInFrench) {
   plate_run english = run_in(PLATE_PROGRAM, {"--help"}, dir);
   plate_run french = run_in(PLATE_PROGRAM, {"--help", "--lang", "fr"}, dir);
   EXPECT_EQ(french.status, 0);
+  EXPECT_NE(french.out.find("(127.0.0.1)"), std::string::npos) << "the address by default";
   for (const plate::option_spec& spec : plate::option_table()) {
     EXPECT_NE(french.out.find(std::string("--") + spec.name + " "), std::string::npos) << spec.name;
     EXPECT_NE(english.out.find(spec.help), std::string::npos) << spec.help;

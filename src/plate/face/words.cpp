@@ -126,8 +126,10 @@ const char* tr(plate_language language, const char* text) {
   }
 }
 
-std::string say(plate_language language, const char* pattern,
-                std::initializer_list<std::string> args) {
+namespace {
+
+std::string fill(plate_language language, const char* pattern,
+                 std::initializer_list<std::string> args, bool decimals) {
   std::string_view text = tr(language, pattern);
   std::string out;
   std::size_t next = 0;
@@ -147,7 +149,8 @@ std::string say(plate_language language, const char* pattern,
     if (text[end] == '%') {
       out += '%';
     } else if (text[end] == 's' && which < args.size()) {
-      out += with_decimals(language, *(args.begin() + which));
+      const std::string& value = *(args.begin() + which);
+      out += decimals ? with_decimals(language, value) : value;
       next = which + 1;
     } else {
       out.append(text.substr(i, end - i + 1));
@@ -155,6 +158,18 @@ std::string say(plate_language language, const char* pattern,
     i = end;
   }
   return out;
+}
+
+}  // namespace
+
+std::string say(plate_language language, const char* pattern,
+                std::initializer_list<std::string> args) {
+  return fill(language, pattern, args, true);
+}
+
+std::string say_as_given(plate_language language, const char* pattern,
+                         std::initializer_list<std::string> args) {
+  return fill(language, pattern, args, false);
 }
 
 std::string decimal(plate_language language, std::string number_text) {

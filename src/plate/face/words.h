@@ -47,6 +47,11 @@ const char* tr(plate_language language, const char* text);
 std::string say(plate_language language, const char* pattern,
                 std::initializer_list<std::string> args = {});
 
+// say with args put in as they are: texts the person typed, addresses and paths, which a
+// decimal comma would break (127.0.0.1, plate-1.5.svg).
+std::string say_as_given(plate_language language, const char* pattern,
+                         std::initializer_list<std::string> args);
+
 // A number's text with the language's decimal separator: "51.50" stays in English, is
 // "51,50" in French, German, Italian and Spanish.
 std::string decimal(plate_language language, std::string number_text);

@@ -54,7 +54,7 @@ CLI::Validator whole_number_check(int most, plate::plate_language language) {
         std::string checked = text;
         if (range(checked).empty()) return std::string();
         // TRANSLATORS: %1$s is the text given for --port, %2$s the most it may be.
-        return plate::say(language, "Value %1$s not in range 0 to %2$s", {text, std::to_string(most)});
+        return plate::say_as_given(language, "Value %1$s not in range 0 to %2$s", {text, std::to_string(most)});
       },
       range.get_description());
 }
@@ -116,8 +116,8 @@ std::string mode_mismatch(const std::vector<option_slot>& slots, plate::plate_la
       continue;
     std::string name = std::string("--") + slot.spec->name;
     // TRANSLATORS: %s is an option of the plate (--latitude).
-    if (listing) return plate::say(l, "%s: not with --list-places", {name});
-    return plate::say(l, "%s: not with --serve (the page sets the plate)", {name});
+    if (listing) return plate::say_as_given(l, "%s: not with --list-places", {name});
+    return plate::say_as_given(l, "%s: not with --serve (the page sets the plate)", {name});
   }
   return "";
 }
@@ -137,12 +137,12 @@ int list_places(const std::vector<option_slot>& slots, plate::plate_language l) 
   const std::string& limit_text = slot_of(slots, "limit").text;
   std::size_t limit = given(slots, "limit") ? read_limit(limit_text) : plate::places_listed_by_default;
   if (limit == 0) {
-    report(plate::say(l, "--limit: %s is not a whole number from 1", {plate::quoted(limit_text)}));
+    report(plate::say_as_given(l, "--limit: %s is not a whole number from 1", {plate::quoted(limit_text)}));
     return 2;
   }
   plate::place_matches found = plate::find_places(text, limit);
   if (found.places.empty()) {
-    report(plate::say(l, "--list-places: no city of more than 15,000 people matches %s",
+    report(plate::say_as_given(l, "--list-places: no city of more than 15,000 people matches %s",
                       {plate::quoted(text)}));
     return 2;
   }
@@ -154,7 +154,7 @@ int list_places(const std::vector<option_slot>& slots, plate::plate_language l) 
   }
   if (found.count > found.places.size())
     // TRANSLATORS: %1$s is how many more cities match than were printed, %2$s how many match.
-    std::printf("%s\n", plate::say(l, "... and %1$s more (--limit %2$s lists them all)",
+    std::printf("%s\n", plate::say_as_given(l, "... and %1$s more (--limit %2$s lists them all)",
                                    {std::to_string(found.count - found.places.size()),
                                     std::to_string(found.count)})
                             .c_str());
@@ -209,17 +209,17 @@ std::string parse_error_text(const CLI::ParseError& e, const std::vector<option_
   if (dynamic_cast<const CLI::RequiredError*>(&e))
     for (const option_slot& slot : slots)
       if (slot.option->get_required() && slot.option->count() == 0)
-        return plate::say(l, "%s is required", {std::string("--") + slot.spec->name});
+        return plate::say_as_given(l, "%s is required", {std::string("--") + slot.spec->name});
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && what.starts_with("-") &&
       colon != std::string::npos)
     // TRANSLATORS: %s is an option given last, or before another, without its value.
-    return plate::say(l, "%s: its value is missing", {what.substr(0, colon)});
+    return plate::say_as_given(l, "%s: its value is missing", {what.substr(0, colon)});
   if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos) {
     std::string words = what.substr(colon + 2);
     if (words.find(' ') == std::string::npos)
       // TRANSLATORS: %s is what the command line holds beyond the options it knows.
-      return plate::say(l, "The following argument was not expected: %s", {words});
-    return plate::say(l, "The following arguments were not expected: %s", {words});
+      return plate::say_as_given(l, "The following argument was not expected: %s", {words});
+    return plate::say_as_given(l, "The following arguments were not expected: %s", {words});
   }
   return what;
 }
@@ -292,12 +292,12 @@ int main(int argc, char** argv) {
   }
   plate::plate_output out = plate::render_plate(read.options, read.output);
   // TRANSLATORS: %s is a warning about the plate, written after the program's name.
-  for (const std::string& warning : out.warnings) report(plate::say(language, "warning: %s", {warning}));
+  for (const std::string& warning : out.warnings) report(plate::say_as_given(language, "warning: %s", {warning}));
   std::string reason =
       out.error.empty() ? plate::replace_file(read.output.path, out.bytes) : out.error;
   if (!reason.empty()) {
     // TRANSLATORS: %1$s is the file, %2$s the system's reason (No such file or directory).
-    report(plate::say(language, "cannot write %1$s: %2$s", {read.output.path, reason}));
+    report(plate::say_as_given(language, "cannot write %1$s: %2$s", {read.output.path, reason}));
     return 1;
   }
   return 0;

@@ -38,12 +38,12 @@ std::string angle_refused(plate_language language, const std::string& name,
                           const std::string& text, const std::string& why, char positive) {
   // TRANSLATORS: %1$s is an option (--latitude), %2$s the text given, quoted, %3$s what
   // is wrong with it ("75 minutes: minutes and seconds are below 60").
-  if (!why.empty()) return say(language, "%1$s: %2$s: %3$s", {"--" + name, quoted(text), why});
+  if (!why.empty()) return say_as_given(language, "%1$s: %2$s: %3$s", {"--" + name, quoted(text), why});
   if (positive == 'N')
     // TRANSLATORS: %1$s is an option, %2$s the text given; the examples are typed as shown.
-    return say(language, "%1$s: %2$s is not an angle (e.g. 51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)",
+    return say_as_given(language, "%1$s: %2$s is not an angle (e.g. 51.5, -33.92, 51.5N, 51\u00b030'N, 33 52 S)",
                {"--" + name, quoted(text)});
-  return say(language, "%1$s: %2$s is not an angle (e.g. -0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)",
+  return say_as_given(language, "%1$s: %2$s is not an angle (e.g. -0.12, 151.2, 0.12W, 0\u00b07'W, 151 12 E)",
              {"--" + name, quoted(text)});
 }
 
@@ -51,7 +51,7 @@ std::string within_limit(plate_language language, const std::string& name, doubl
                          double limit) {
   if (std::fabs(value) <= limit) return "";
   // TRANSLATORS: %1$s is an option (--latitude), %2$s the angle given, %3$s its limit.
-  return say(language, "%1$s: %2$s is beyond %3$s degrees",
+  return say_as_given(language, "%1$s: %2$s is beyond %3$s degrees",
              {"--" + name, number_text(std::fabs(value)), number_text(limit)});
 }
 
@@ -101,10 +101,10 @@ std::string read_degrees(plate_language language, const std::string& name,
   if (letter != positive && letter != negative)
     // TRANSLATORS: %1$s is an option, %2$s the text given; %3$s, %4$s and %5$s are the
     // letters of the compass points as typed (N or S, not E).
-    return say(language, "%1$s: %2$s: the letter is %3$s or %4$s, not %5$s",
+    return say_as_given(language, "%1$s: %2$s: the letter is %3$s or %4$s, not %5$s",
                {"--" + name, quoted(text), {positive}, {negative}, {letter}});
   if (!angle.empty() && (angle[0] == '-' || angle[0] == '+'))
-    return say(language, "%1$s: %2$s has both a sign and a letter", {"--" + name, quoted(text)});
+    return say_as_given(language, "%1$s: %2$s has both a sign and a letter", {"--" + name, quoted(text)});
   if (!read_angle_parts(language, angle, value, why))
     return angle_refused(language, name, text, why, positive);
   if (letter == negative) value = -value;
@@ -113,7 +113,7 @@ std::string read_degrees(plate_language language, const std::string& name,
 
 // "+1", "-5", "+5:30", "+5.75", "0".
 std::string read_zone(plate_language language, const std::string& text, double& hours) {
-  std::string bad = say(language, "--zone: %s is not an offset from UTC in hours (e.g. +1, -5, +5:30, +5.75)",
+  std::string bad = say_as_given(language, "--zone: %s is not an offset from UTC in hours (e.g. +1, -5, +5:30, +5.75)",
                         {quoted(text)});
   std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
@@ -128,24 +128,24 @@ std::string read_zone(plate_language language, const std::string& text, double& 
     hours = std::fabs(whole) + minutes / 60.0;
     if (head[0] == '-') hours = -hours;
   }
-  if (hours < -12 || hours > 14) return say(language, "--zone: %s is beyond -12..+14 hours", {text});
+  if (hours < -12 || hours > 14) return say_as_given(language, "--zone: %s is beyond -12..+14 hours", {text});
   return "";
 }
 
 std::string takes_no_value(plate_language language, const std::string& option,
                            const std::string& text) {
   // TRANSLATORS: %1$s is an option that is a flag (--mean-time), %2$s the text given.
-  return say(language, "%1$s: takes no value, not %2$s", {option, quoted(text)});
+  return say_as_given(language, "%1$s: takes no value, not %2$s", {option, quoted(text)});
 }
 
 std::string read_length(plate_language language, const std::string& name,
                         const std::string& text, bool zero_allowed, double& value) {
   if (!read_number(text, value))
-    return say(language, "%1$s: %2$s is not a number of millimetres", {"--" + name, quoted(text)});
+    return say_as_given(language, "%1$s: %2$s is not a number of millimetres", {"--" + name, quoted(text)});
   if (value < 0 && zero_allowed)
-    return say(language, "%1$s: %2$s is not zero or positive", {"--" + name, text});
+    return say_as_given(language, "%1$s: %2$s is not zero or positive", {"--" + name, text});
   if (value < 0 || (value == 0 && !zero_allowed))
-    return say(language, "%1$s: %2$s is not positive", {"--" + name, text});
+    return say_as_given(language, "%1$s: %2$s is not positive", {"--" + name, text});
   return "";
 }
 
@@ -183,8 +183,8 @@ bool read_angle_parts(plate_language language, std::string_view text, double& de
   if (count == 0 || (marked > 0 && marked < count - 1)) return false;
   for (int i = 1; i < count; ++i)
     if (parts[i] >= 60) {
-      why = i == 1 ? say(language, "%s minutes: minutes and seconds are below 60", {number_text(parts[i])})
-                   : say(language, "%s seconds: minutes and seconds are below 60", {number_text(parts[i])});
+      why = i == 1 ? say_as_given(language, "%s minutes: minutes and seconds are below 60", {number_text(parts[i])})
+                   : say_as_given(language, "%s seconds: minutes and seconds are below 60", {number_text(parts[i])});
       return false;
     }
   degrees = parts[0] + parts[1] / 60 + parts[2] / 3600;
@@ -276,7 +276,7 @@ std::string read_instant(plate_language language, const std::string& name,
   if (t == "now") return when.now = true, "";
   // TRANSLATORS: %1$s is an option (--at), %2$s the text given. YYYY-MM-DDTHH:MM and the
   // rest are forms to type: keep the letters T and Z and the word now as they are.
-  std::string bad = say(language, "%1$s: %2$s is not an instant (YYYY-MM-DDTHH:MM or "
+  std::string bad = say_as_given(language, "%1$s: %2$s is not an instant (YYYY-MM-DDTHH:MM or "
                                   "YYYY-MM-DDTHH:MM:SS, then +HH:MM or Z if not the site's legal "
                                   "time; or now)",
                         {"--" + name, quoted(text)});
@@ -293,11 +293,11 @@ std::string read_instant(plate_language language, const std::string& name,
   if (end < t.size() && !read_offset(t.substr(end), when)) return bad;
   when.date = {year, month, day};
   if (year < 1900 || year > 2100)
-    return say(language, "%1$s: %2$s is not a year from 1900 to 2100", {"--" + name, std::to_string(year)});
+    return say_as_given(language, "%1$s: %2$s is not a year from 1900 to 2100", {"--" + name, std::to_string(year)});
   if (!is_calendar_date(when.date))
-    return say(language, "%1$s: %2$s is not a day of the calendar", {"--" + name, std::string(t.substr(0, 10))});
+    return say_as_given(language, "%1$s: %2$s is not a day of the calendar", {"--" + name, std::string(t.substr(0, 10))});
   if (hour > 23 || minute > 59 || second > 59)
-    return say(language, "%1$s: %2$s is not a time of day", {"--" + name, std::string(t.substr(11, end - 11))});
+    return say_as_given(language, "%1$s: %2$s is not a time of day", {"--" + name, std::string(t.substr(11, end - 11))});
   when.seconds_of_day = 3600 * hour + 60 * minute + second;
   return "";
 }

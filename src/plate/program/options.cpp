@@ -46,7 +46,7 @@ std::string read_choice(plate_language language, const std::string& name, const 
   }
   // TRANSLATORS: %1$s is an option (--lines), %2$s the text given, %3$s the words it takes
   // (hours, half, quarter), which stay as they are.
-  return say(language, "%1$s: %2$s is not one of %3$s", {"--" + name, quoted(text), names});
+  return say_as_given(language, "%1$s: %2$s is not one of %3$s", {"--" + name, quoted(text), names});
 }
 
 
@@ -76,7 +76,7 @@ std::string read_format(plate_language language, const std::string& path, plate_
       format = kind;
       return "";
     }
-  return say(language, "-o: %s does not end in .svg, .pdf, .png, .json, .dxf or .csv", {quoted(path)});
+  return say_as_given(language, "-o: %s does not end in .svg, .pdf, .png, .json, .dxf or .csv", {quoted(path)});
 }
 
 // -o FILE: its extension chooses the format.
@@ -102,7 +102,7 @@ std::string read_place(reading& r, plate_options& o, output_options&) {
   std::vector<place> found = find_places(text, 1 + other_places_named).places;
   if (found.empty())
     // TRANSLATORS: %s is the name given, quoted; Paris and 'London, CA' are examples to type.
-    return say(r.language, "--place: no city of more than 15,000 people matches %s (e.g. Paris, "
+    return say_as_given(r.language, "--place: no city of more than 15,000 people matches %s (e.g. Paris, "
                            "'London, CA'; see --list-places)",
                {quoted(text)});
   const place& p = found.front();
@@ -128,9 +128,9 @@ std::string read_place(reading& r, plate_options& o, output_options&) {
     if (text.find(',') != std::string::npos)
       // TRANSLATORS: %1$s is the name given, quoted; %2$s the city taken, "London (United
       // Kingdom)"; %3$s the others of that name, "London (Canada), ...".
-      o.warnings.push_back(say(r.language, "--place %1$s: took %2$s; it also matches %3$s", values));
+      o.warnings.push_back(say_as_given(r.language, "--place %1$s: took %2$s; it also matches %3$s", values));
     else
-      o.warnings.push_back(say(r.language,
+      o.warnings.push_back(say_as_given(r.language,
                                "--place %1$s: took %2$s; it also matches %3$s (a country after "
                                "a comma chooses)",
                                values));
@@ -147,12 +147,12 @@ std::string read_site(reading& r, plate_options& o, output_options&) {
   if (given(r, "latitude"))
     error = read_degrees(r.language, "latitude", text_of(r, "latitude"), 'N', 'S', 90, o.latitude_deg);
   if (error.empty() && std::fabs(o.latitude_deg) < 1 && given(r, "latitude"))
-    error = say(r.language, "--latitude: %s is closer than 1 degree to the equator, where the "
+    error = say_as_given(r.language, "--latitude: %s is closer than 1 degree to the equator, where the "
                             "style lies flat",
                 {text_of(r, "latitude")});
   else if (error.empty() && std::fabs(o.latitude_deg) < 1)
     // TRANSLATORS: %1$s is a city, %2$s its latitude in degrees.
-    error = say(r.language, "--place: %1$s at latitude %2$s is closer than 1 degree to the "
+    error = say_as_given(r.language, "--place: %1$s at latitude %2$s is closer than 1 degree to the "
                             "equator, where the style lies flat",
                 {o.place_name, decimal(r.language, number_text(o.latitude_deg))});
   if (error.empty() && given(r, "longitude"))
@@ -167,11 +167,11 @@ std::string read_tz(const reading& r, plate_options& o) {
   if (given(r, "tz")) o.tz_name = text_of(r, "tz");
   zone_year zone = zone_year_of(o.tz_name, o.year);
   if (!zone.exists)
-    return given(r, "tz") ? say(r.language,
+    return given(r, "tz") ? say_as_given(r.language,
                                 "--tz: %s is not a time zone of this machine's database (e.g. "
                                 "Europe/London, America/New_York)",
                                 {quoted(o.tz_name)})
-                          : say(r.language, "--place: its time zone %s is not on this machine",
+                          : say_as_given(r.language, "--place: its time zone %s is not on this machine",
                                 {o.tz_name});
   o.utc_offset_hours = zone.standard_offset_hours;
   o.meridian_deg = 15.0 * o.utc_offset_hours;
@@ -241,23 +241,23 @@ std::string far_from_meridian(const reading& r, double longitude, double meridia
     // %2$s the site's longitude, %4$s the legal meridian's (74° E, 75° W); %3$s degrees
     // between them; %5$s what gives the meridian (Europe/Paris, --zone -5, --meridian).
     // %6$s and %7$s are the longitude to type instead: -74 (or 74° W).
-    return say(l, "--place %1$s: its longitude %2$s lies %3$s\u00b0 from the legal meridian %4$s "
+    return say_as_given(l, "--place %1$s: its longitude %2$s lies %3$s\u00b0 from the legal meridian %4$s "
                   "of %5$s, so noon falls far from 12 on the dial; is the time zone the site's?",
                values);
   if (!given(r, "longitude"))
-    return say(l, "--place %1$s: its longitude %2$s lies %3$s\u00b0 from the legal meridian %4$s "
+    return say_as_given(l, "--place %1$s: its longitude %2$s lies %3$s\u00b0 from the legal meridian %4$s "
                   "of %5$s, so noon falls far from 12 on the dial",
                values);
   if (!slipped)
-    return say(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, "
+    return say_as_given(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, "
                   "so noon falls far from 12 on the dial",
                values);
   if (meridian < 0)
-    return say(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, "
+    return say_as_given(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, "
                   "so noon falls far from 12 on the dial; a site west of Greenwich is "
                   "--longitude %6$s (or %7$s)",
                values);
-  return say(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, so "
+  return say_as_given(l, "--longitude %1$s: %2$s lies %3$s\u00b0 from the legal meridian %4$s of %5$s, so "
                 "noon falls far from 12 on the dial; a site east of Greenwich is --longitude %6$s "
                 "(or %7$s)",
              values);
@@ -290,12 +290,12 @@ std::string clock_offset(plate_language language, plate_options& o, const instan
   local_time_offset local = zone_offset_at_local(o.tz_name, when.date, when.seconds_of_day);
   if (local.kind == LOCAL_SKIPPED)
     // TRANSLATORS: %1$s is the time given, quoted; %2$s a time zone, Europe/London.
-    return say(language, "--at: %1$s never shows on the clocks of %2$s, which go forward then",
+    return say_as_given(language, "--at: %1$s never shows on the clocks of %2$s, which go forward then",
                {quoted(text), o.tz_name});
   offset_minutes = static_cast<int>(std::lround(60 * local.offset_hours));
   if (local.kind == LOCAL_TWICE)
     // TRANSLATORS: %1$s is the time given, %2$s a time zone, %3$s an offset, UTC+01:00.
-    o.warnings.push_back(say(language, "--at %1$s: the clocks of %2$s show it twice, going back; "
+    o.warnings.push_back(say_as_given(language, "--at %1$s: the clocks of %2$s show it twice, going back; "
                                        "took the first, %3$s",
                              {quoted(text), o.tz_name, utc_offset_text(offset_minutes)}));
   return "";
@@ -330,7 +330,7 @@ std::string read_at(reading& r, plate_options& o, output_options&) {
 std::string not_a_bearing(plate_language language, const std::string& text) {
   // TRANSLATORS: %s is the text given, quoted; the examples are bearings as typed: keep
   // their letters (S20W: 20 degrees from south toward west).
-  return say(language, "--facing: %s is not a compass bearing (e.g. 200, SW, SSW, S20W, N15E)",
+  return say_as_given(language, "--facing: %s is not a compass bearing (e.g. 200, SW, SSW, S20W, N15E)",
              {quoted(text)});
 }
 
@@ -349,7 +349,7 @@ std::string read_tilt_and_facing(const reading& r, const plate_options& o, doubl
     if (given(r, "tilt")) return tr(l, "--tilt: not with --plane, which sets the tilt");
     if (given(r, "facing") && plane != PLANE_VERTICAL)
       // TRANSLATORS: %s is the plane given: polar, equatorial or horizontal.
-      return say(l, "--facing: not with --plane %s, which sets the facing", {text_of(r, "plane")});
+      return say_as_given(l, "--facing: not with --plane %s, which sets the facing", {text_of(r, "plane")});
     if (plane == PLANE_VERTICAL && !given(r, "facing"))
       return tr(l, "--facing is required with --plane vertical: which way the wall looks");
     double phi = std::fabs(o.latitude_deg);
@@ -362,7 +362,7 @@ std::string read_tilt_and_facing(const reading& r, const plate_options& o, doubl
     double tilt = 0;
     std::string why;
     if (!read_angle_parts(l, text_of(r, "tilt"), tilt, why) || tilt < 0 || tilt > 90)
-      return say(l, "--tilt: %s is not an angle from 0 to 90 degrees", {quoted(text_of(r, "tilt"))});
+      return say_as_given(l, "--tilt: %s is not an angle from 0 to 90 degrees", {quoted(text_of(r, "tilt"))});
     tilt_deg = tilt;
     if (tilt > 0 && !given(r, "facing"))
       return tr(l, "--facing is required with --tilt above 0: which way the face looks");
@@ -398,7 +398,7 @@ std::string read_dial(const reading& r, plate_options& o, output_options& out) {
   for (const char* name : plane_dial_options)
     if (given(r, name))
       // TRANSLATORS: %s is an option of a dial with a style (--nodus-height, --at).
-      return say(l, "%s: not with --dial analemmatic, whose gnomon is a person on the date scale",
+      return say_as_given(l, "%s: not with --dial analemmatic, whose gnomon is a person on the date scale",
                  {std::string("--") + name});
   return "";
 }
@@ -416,18 +416,18 @@ std::string read_solid(const reading& r, plate_options& o) {
   for (const char* name : {"plane", "dial", "shape", "at"})
     if (given(r, name) && !(std::string(name) == "dial" && text_of(r, name) == "plane"))
       // TRANSLATORS: %s is an option of a single face (--plane, --shape, --at).
-      return say(l, "%s: not with --solid, whose faces are its planes", {std::string("--") + name});
+      return say_as_given(l, "%s: not with --solid, whose faces are its planes", {std::string("--") + name});
   cube_orientation& cube = o.cube;
   cube = {o.latitude_deg >= 0 ? 180.0 : 0.0, 90, 0};
   std::string why;
   if (given(r, "tilt") && (!read_angle_parts(l, text_of(r, "tilt"), cube.tilt_deg, why) ||
                            cube.tilt_deg < 0 || cube.tilt_deg > 180))
-    return say(l, "--tilt: %s is not an angle from 0 to 180 degrees", {quoted(text_of(r, "tilt"))});
+    return say_as_given(l, "--tilt: %s is not an angle from 0 to 180 degrees", {quoted(text_of(r, "tilt"))});
   if (given(r, "facing") && !read_bearing(text_of(r, "facing"), cube.facing_deg))
     return not_a_bearing(l, text_of(r, "facing"));
   if (given(r, "roll") && !read_angle_parts(l, text_of(r, "roll"), cube.roll_deg, why))
     // TRANSLATORS: %s is the text given, quoted; 45 and -30 are examples to type.
-    return say(l, "--roll: %s is not an angle in degrees (e.g. 45, -30)", {quoted(text_of(r, "roll"))});
+    return say_as_given(l, "--roll: %s is not an angle in degrees (e.g. 45, -30)", {quoted(text_of(r, "roll"))});
   if (!given(r, "size")) o.size_mm = cube_edge_default_mm;
   if (given(r, "style-height"))
     error = read_length(l, "style-height", text_of(r, "style-height"), false, o.style_height_mm);
@@ -448,7 +448,7 @@ std::string read_plane(reading& r, plate_options& o, output_options& out) {
   o.plane = make_dial_plane(tilt, facing, o.latitude_deg);
   if (!o.plane.lit)
     // TRANSLATORS: %1$s is the option that set the face (--facing), %2$s a latitude.
-    return say(l, "%1$s: at latitude %2$s the sun never reaches this face on any day of the year",
+    return say_as_given(l, "%1$s: at latitude %2$s the sun never reaches this face on any day of the year",
                {given(r, "facing") ? "--facing" : given(r, "plane") ? "--plane" : "--tilt",
                 decimal(l, number_text(o.latitude_deg))});
   if (given(r, "style-height")) {
@@ -472,7 +472,7 @@ std::string read_drawing(reading& r, plate_options& o, output_options&) {
     const std::string& text = text_of(r, "dst");
     if (text != "" && text != "both" && text != "none")
       // TRANSLATORS: %s is the text given, quoted; 'both' and 'none' are values to type.
-      return say(r.language, "--dst: %s is not 'both', 'none' or nothing", {quoted(text)});
+      return say_as_given(r.language, "--dst: %s is not 'both', 'none' or nothing", {quoted(text)});
     o.dst = text == "both" ? DST_BOTH : text == "none" ? DST_NONE : DST_SUMMER;
   }
   read_given_choice(r, "lines",
@@ -499,14 +499,14 @@ std::string read_ground_sizes(const reading& r, plate_options& o) {
   if (!given(r, "size")) o.size_mm = analemmatic_size_default_mm;
   if (o.size_mm < analemmatic_size_min_mm || o.size_mm > analemmatic_size_max_mm)
     // TRANSLATORS: %1$s is the size given, %2$s and %3$s the least and the most, in mm.
-    return say(l, "--size: %1$s mm is not from %2$s to %3$s mm, the major axis of an analemmatic dial",
+    return say_as_given(l, "--size: %1$s mm is not from %2$s to %3$s mm, the major axis of an analemmatic dial",
                {text_of(r, "size"), number_text(analemmatic_size_min_mm),
                 number_text(analemmatic_size_max_mm)});
   if (!given(r, "scale")) return "";
   const std::string& text = text_of(r, "scale");
   double scale = 0;
   if (!read_number(text, scale) || scale != std::trunc(scale) || scale < 1 || scale > 1e6)
-    return say(l, "--scale: %s is not a whole number from 1 (the plan at 1:N)", {quoted(text)});
+    return say_as_given(l, "--scale: %s is not a whole number from 1 (the plan at 1:N)", {quoted(text)});
   o.scale = static_cast<int>(scale);
   return "";
 }
@@ -518,7 +518,7 @@ std::string read_dpi(const reading& r, const plate_options& o, output_options& o
     double dpi = 0;
     const std::string& text = text_of(r, "dpi");
     if (!read_number(text, dpi) || dpi != std::trunc(dpi) || dpi < 10 || dpi > 2400)
-      return say(l, "--dpi: %s is not a whole number from 10 to 2400", {quoted(text)});
+      return say_as_given(l, "--dpi: %s is not a whole number from 10 to 2400", {quoted(text)});
     out.dpi = static_cast<int>(dpi);
   }
   double drawn_mm = o.dial == DIAL_ANALEMMATIC ? analemmatic_plan_width_mm(o) : o.size_mm;
@@ -528,8 +528,8 @@ std::string read_dpi(const reading& r, const plate_options& o, output_options& o
                                                number_text(png_plate_pixels_max)};
   if (o.dial == DIAL_ANALEMMATIC)
     // TRANSLATORS: %1$s is a width in mm, %2$s the dpi given, %3$s the most pixels.
-    return say(l, "--dpi: a %1$s mm plan at %2$s dpi is more than %3$s pixels across", values);
-  return say(l, "--dpi: a %1$s mm plate at %2$s dpi is more than %3$s pixels across", values);
+    return say_as_given(l, "--dpi: a %1$s mm plan at %2$s dpi is more than %3$s pixels across", values);
+  return say_as_given(l, "--dpi: a %1$s mm plate at %2$s dpi is more than %3$s pixels across", values);
 }
 
 std::string read_sizes(reading& r, plate_options& o, output_options& out) {
@@ -539,14 +539,14 @@ std::string read_sizes(reading& r, plate_options& o, output_options& out) {
   if (error.empty()) error = read_ground_sizes(r, o);
   // A cube's faces carry whole dials with their numbers: smaller, nothing would fit.
   if (error.empty() && o.solid != SOLID_NONE && o.size_mm < cube_edge_min_mm)
-    error = say(l, "--size: %1$s mm is less than %2$s mm, the smallest cube's edge",
+    error = say_as_given(l, "--size: %1$s mm is less than %2$s mm, the smallest cube's edge",
                 {text_of(r, "size"), number_text(cube_edge_min_mm)});
   if (error.empty() && o.dial == DIAL_PLANE && o.size_mm > 2000)
-    error = say(l, "--size: %s mm is more than 2000 mm", {text_of(r, "size")});
+    error = say_as_given(l, "--size: %s mm is more than 2000 mm", {text_of(r, "size")});
   if (error.empty() && given(r, "grid"))
     error = read_length(l, "grid", text_of(r, "grid"), false, o.grid_mm);
   if (error.empty() && o.grid_mm > 0 && o.grid_mm < 1)
-    error = say(l, "--grid: %s mm is finer than 1 mm", {text_of(r, "grid")});
+    error = say_as_given(l, "--grid: %s mm is finer than 1 mm", {text_of(r, "grid")});
   if (error.empty() && given(r, "gnomon-thickness"))
     error = read_length(l, "gnomon-thickness", text_of(r, "gnomon-thickness"), true,
                         o.gnomon_thickness_mm);
@@ -556,7 +556,7 @@ std::string read_sizes(reading& r, plate_options& o, output_options& out) {
                   "not a plate of some thickness");
   }
   if (error.empty() && o.gnomon_thickness_mm > o.size_mm / 10)
-    error = say(l, "--gnomon-thickness: %s mm is more than a tenth of the plate's size",
+    error = say_as_given(l, "--gnomon-thickness: %s mm is more than a tenth of the plate's size",
                 {text_of(r, "gnomon-thickness")});
   return error.empty() ? read_dpi(r, o, out) : error;
 }
@@ -587,7 +587,7 @@ std::string read_year(reading& r, plate_options& o, output_options&) {
   const std::string& text = text_of(r, "year");
   double year = 0;
   if (!read_number(text, year) || year != std::trunc(year) || year < 1900 || year > 2100)
-    return say(r.language, "--year: %s is not a year from 1900 to 2100", {quoted(text)});
+    return say_as_given(r.language, "--year: %s is not a year from 1900 to 2100", {quoted(text)});
   o.year = static_cast<int>(year);
   return "";
 }
@@ -616,7 +616,7 @@ std::string read_hour_systems(plate_language language, const std::string& text,
     std::string error = read_choice(language, "hours", name, names, system);
     if (!error.empty()) return error;
     if (std::find(systems.begin(), systems.end(), system) != systems.end())
-      return say(language, "--hours: %s is in the list twice", {quoted(name)});
+      return say_as_given(language, "--hours: %s is in the list twice", {quoted(name)});
     systems.push_back(system);
     start = end + 1;
   }
@@ -630,7 +630,7 @@ std::string read_step(const reading& r, const char* name, int most, int& step_de
   double step = 0;
   if (!read_number(text, step) || step != std::trunc(step) || step < 1 || step > most)
     // TRANSLATORS: %1$s is an option (--altitude-lines), %2$s the text given, %3$s the most.
-    return say(r.language, "%1$s: %2$s is not a whole number of degrees from 1 to %3$s",
+    return say_as_given(r.language, "%1$s: %2$s is not a whole number of degrees from 1 to %3$s",
                {std::string("--") + name, quoted(text), std::to_string(most)});
   step_deg = static_cast<int>(step);
   return "";
@@ -659,10 +659,10 @@ std::string no_nodus_height(plate_language language, const char* wants, const pl
                                                decimal(language, number_text(o.latitude_deg))};
   if (o.plane.name == PLANE_HORIZONTAL)
     // TRANSLATORS: %1$s is the option that wants a nodus (--date-lines), %2$s a latitude.
-    return say(language, "%1$s: at latitude %2$s the winter-solstice sun stays below the horizon "
+    return say_as_given(language, "%1$s: at latitude %2$s the winter-solstice sun stays below the horizon "
                          "at noon, so no nodus height can be chosen: give --nodus-height",
                values);
-  return say(language,
+  return say_as_given(language,
              "%1$s: at latitude %2$s the winter-solstice sun never reaches this face, so no nodus "
              "height can be chosen: give --nodus-height",
              values);
@@ -686,7 +686,7 @@ std::string read_nodus(reading& r, plate_options& o, output_options&) {
   if (error.empty() && given(r, "nodus-height"))
     error = read_length(l, "nodus-height", text_of(r, "nodus-height"), false, o.nodus_height_mm);
   if (error.empty() && o.nodus_height_mm > o.size_mm)
-    error = say(l, "--nodus-height: %s mm is more than the plate's size", {text_of(r, "nodus-height")});
+    error = say_as_given(l, "--nodus-height: %s mm is more than the plate's size", {text_of(r, "nodus-height")});
   if (!error.empty()) return error;
   const char* wants = o.mean_time ? "mean-time" : o.date_lines != DATE_LINES_NONE ? "date-lines"
                                                                                    : nullptr;
@@ -783,7 +783,7 @@ std::vector<option_spec> make_option_table(plate_language l) {
       {"size", "", OPTION_VALUE, "TEXT",
        // TRANSLATORS: %1$s is the analemmatic dial's size by default, %2$s and %3$s the
        // least and the most, in mm.
-       say(l, "side or diameter of the plate in mm (default 180); an analemmatic dial's major "
+       say_as_given(l, "side or diameter of the plate in mm (default 180); an analemmatic dial's major "
               "axis, east to west (default %1$s, %2$s to %3$s)",
            {number_text(analemmatic_size_default_mm), number_text(analemmatic_size_min_mm),
             number_text(analemmatic_size_max_mm)}),
@@ -883,12 +883,12 @@ std::vector<option_spec> make_option_table(plate_language l) {
        tr(l, "serve the dial designer page instead of writing a file"), SCOPE_PROGRAM, nullptr},
       {"port", "", OPTION_VALUE, "INT",
        // TRANSLATORS: %s is the port by default, 8080.
-       say(l, "with --serve: the port (default %s; 0 takes a free one)",
+       say_as_given(l, "with --serve: the port (default %s; 0 takes a free one)",
            {std::to_string(designer_port_default)}),
        SCOPE_PROGRAM, nullptr, 65535},
       {"host", "", OPTION_VALUE, "TEXT",
        // TRANSLATORS: %s is the address by default, 127.0.0.1.
-       say(l, "with --serve: the address to listen on (default %s)", {designer_host_default}),
+       say_as_given(l, "with --serve: the address to listen on (default %s)", {designer_host_default}),
        SCOPE_PROGRAM, nullptr},
       {"list-places", "", OPTION_VALUE, "TEXT",
        tr(l, "print the cities that match a name, one a line: name, country, latitude, "
@@ -896,7 +896,7 @@ std::vector<option_spec> make_option_table(plate_language l) {
        SCOPE_PROGRAM, nullptr},
       {"limit", "", OPTION_VALUE, "N",
        // TRANSLATORS: %s is the number by default, 50.
-       say(l, "with --list-places: the most cities to print (default %s)",
+       say_as_given(l, "with --list-places: the most cities to print (default %s)",
            {std::to_string(places_listed_by_default)}),
        SCOPE_PROGRAM, nullptr},
   };
@@ -967,7 +967,7 @@ std::string unknown_language(plate_language language, const std::string& name,
   for (plate_language l : plate_languages) codes += (codes.empty() ? "" : ", ") + std::string(language_code(l));
   // TRANSLATORS: %1$s is --lang (or a route's lang), %2$s the text given, quoted, %3$s the
   // codes of the languages (en, fr, de, it, es), which stay as they are.
-  return say(language, "%1$s: %2$s is not one of the plate's languages: %3$s",
+  return say_as_given(language, "%1$s: %2$s is not one of the plate's languages: %3$s",
              {name, quoted(text), codes});
 }
 
@@ -980,7 +980,7 @@ options_result read_plate_options(const std::vector<option_text>& texts, std::in
   for (const auto& [name, text] : texts) {
     const option_spec* spec = find_option(name);
     if (!spec || spec->scope == SCOPE_PROGRAM)
-      return {result.options, result.output, say(r.language, "%s: no such option", {"--" + name}), ""};
+      return {result.options, result.output, say_as_given(r.language, "%s: no such option", {"--" + name}), ""};
     r.texts[name] = text;
   }
   std::string error;

@@ -22,7 +22,7 @@ std::string parameter_refused(const option_text& given, plate_language language,
   if (given.first == "lang" && language_asked({given}, named)) return "";
   if (given.first == "lang") return unknown_language(language, "lang", given.second);
   // TRANSLATORS: %1$s is a parameter of an address (latitude), %2$s the route (/places).
-  return say(language, "%1$s: not a parameter of %2$s", {given.first, route});
+  return say_as_given(language, "%1$s: not a parameter of %2$s", {given.first, route});
 }
 
 }  // namespace

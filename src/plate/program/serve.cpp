@@ -108,14 +108,14 @@ std::string served_limit_message(const plate_options& options, const output_opti
   double plan_mm = options.dial == DIAL_ANALEMMATIC ? analemmatic_plan_width_mm(options) : 0;
   if (options.dial == DIAL_PLANE && options.size_mm > served_size_mm_max)
     // TRANSLATORS: %1$s is the size asked for, %2$s the most the designer draws, in mm.
-    return say(l, "--size: %1$s mm is more than the %2$s mm served here",
+    return say_as_given(l, "--size: %1$s mm is more than the %2$s mm served here",
                {number_text(options.size_mm), number_text(served_size_mm_max)});
   if (plan_mm > served_size_mm_max)
     // TRANSLATORS: %1$s is the width of the plan asked for, %2$s the most drawn, in mm.
-    return say(l, "--scale: a plan %1$s mm wide is more than the %2$s mm served here",
+    return say_as_given(l, "--scale: a plan %1$s mm wide is more than the %2$s mm served here",
                {number_text(std::round(plan_mm)), number_text(served_size_mm_max)});
   if (output.dpi > served_dpi_max)
-    return say(l, "--dpi: %1$s is more than the %2$s dpi served here",
+    return say_as_given(l, "--dpi: %1$s is more than the %2$s dpi served here",
                {std::to_string(output.dpi), std::to_string(served_dpi_max)});
   return "";
 }
@@ -145,7 +145,7 @@ http_answer not_a_parameter(const std::vector<option_text>& texts, const std::st
                             const std::string& route) {
   // TRANSLATORS: %1$s is an option of the command line alone (--output), %2$s a route
   // of the designer's server (/plate.svg).
-  return refused(400, say(language_given(texts, LANGUAGE_EN), "%1$s: not a parameter of %2$s",
+  return refused(400, say_as_given(language_given(texts, LANGUAGE_EN), "%1$s: not a parameter of %2$s",
                           {"--" + name, route}));
 }
 
@@ -216,7 +216,7 @@ http_answer answer_get(const std::string& path, const std::vector<option_text>& 
   if (path == "/places") return answer_places(query);
   if (path == "/options.json") return answer_options(query);
   if (path == "/shadow.json") return answer_shadow_track(query);
-  return refused(404, say(language_given(query, LANGUAGE_EN), "no such page: %s", {path}));
+  return refused(404, say_as_given(language_given(query, LANGUAGE_EN), "no such page: %s", {path}));
 }
 
 namespace {
@@ -327,13 +327,13 @@ MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
   if (record.target.size() > served_target_bytes_max)
     return queue_answer(connection, record,
                         // TRANSLATORS: %s is the most bytes of an address (or a body) the server reads.
-                        refused(414, say(language, "the address is longer than %s bytes",
+                        refused(414, say_as_given(language, "the address is longer than %s bytes",
                                          {std::to_string(served_target_bytes_max)})),
                         true);
   if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD) {
     bool served = is_served_path(record.path);
     // TRANSLATORS: %1$s is an HTTP method (POST), %2$s the path asked for (/plate.svg).
-    http_answer answer = served ? refused(405, say(language, "%1$s %2$s: only GET and HEAD",
+    http_answer answer = served ? refused(405, say_as_given(language, "%1$s %2$s: only GET and HEAD",
                                                    {method, record.path}))
                                 : answer_get(record.path, query);
     return queue_answer(connection, record, answer, true);
@@ -342,7 +342,7 @@ MHD_Result begin_request(MHD_Connection* connection, connection_record& record,
                                                    MHD_HTTP_HEADER_CONTENT_LENGTH);
   if (length != nullptr && std::strtoull(length, nullptr, 10) > body_bytes_max)
     return queue_answer(connection, record,
-                        refused(413, say(language, "the body is longer than %s bytes",
+                        refused(413, say_as_given(language, "the body is longer than %s bytes",
                                          {std::to_string(body_bytes_max)})),
                         true);
   return MHD_YES;
@@ -571,8 +571,8 @@ void report_failure(const serve_options& options, bool listened, int error) {
   std::string reason = error ? std::strerror(error) : tr(l, "no such address");
   std::initializer_list<std::string> values = {options.host, std::to_string(options.port), reason};
   // TRANSLATORS: %1$s is a host (127.0.0.1), %2$s a port (8080), %3$s the system's reason.
-  std::string message = listened ? say(l, "--serve: cannot serve on %1$s port %2$s: %3$s", values)
-                                 : say(l, "--serve: cannot listen on %1$s port %2$s: %3$s", values);
+  std::string message = listened ? say_as_given(l, "--serve: cannot serve on %1$s port %2$s: %3$s", values)
+                                 : say_as_given(l, "--serve: cannot listen on %1$s port %2$s: %3$s", values);
   std::fprintf(stderr, "umbrastellacorn-plate: %s\n", message.c_str());
 }
 
@@ -599,7 +599,7 @@ int serve_designer(const serve_options& options) {
   std::vector<std::thread> workers;
   for (int i = 0; i < drawing_workers; ++i) workers.emplace_back(draw_plates, std::ref(server));
   // TRANSLATORS: %s is the designer's address, http://127.0.0.1:8080/.
-  std::printf("%s\n", say(options.language, "Dial designer at %s (Ctrl-C to stop)",
+  std::printf("%s\n", say_as_given(options.language, "Dial designer at %s (Ctrl-C to stop)",
                           {address_text(options.host, bound_port(listening))})
                           .c_str());
   std::fflush(stdout);
