@@ -451,7 +451,9 @@ class FrenchTest(PageTest):
         table = catalog("fr")._catalog
         cls.french = {english: french for english, french in table.items()
                       if isinstance(english, str) and english}
-        cls.french_texts = sorted((pattern(french) for french in cls.french.values()),
+        # Whole words only: a one-letter text (O, the west) is not taken out of SVG.
+        cls.french_texts = sorted((re.compile(r"(?<!\w)(?:" + pattern(french).pattern + r")(?!\w)")
+                                   for french in cls.french.values()),
                                   key=lambda p: -len(p.pattern))
         cls.english_texts = [pattern(english) for english, french in cls.french.items()
                              if english != french and
@@ -474,10 +476,10 @@ class FrenchTest(PageTest):
             with self.subTest(text=text):
                 for english in self.english_texts:
                     self.assertIsNone(english.fullmatch(text), f"English: {english.pattern}")
-                rest = text
+                rest = LANGUAGE_FREE.sub(" ", text)
                 for french in self.french_texts:
                     rest = french.sub(" ", rest)
-                self.assertNotRegex(LANGUAGE_FREE.sub(" ", rest), r"[^\W\d_]",
+                self.assertNotRegex(rest, r"[^\W\d_]",
                                     "words that are not the French catalog's")
 
     def drawn(self):
