@@ -391,8 +391,8 @@ TEST(Program, RefusalsInFrenchNameTheOptionInItsOwnForm) {
       EXPECT_FALSE(has_word(lines[0], word)) << word << " in " << lines[0];
     // What was typed is quoted as typed, not with the language's decimal comma.
     for (const std::string& a : c.args) {
-      if (english.err.find(a) != std::string::npos && a.find('.') != std::string::npos)
-        EXPECT_NE(lines[0].find(a), std::string::npos) << a << " in " << lines[0];
+      if (english.err.find(a) == std::string::npos || a.find('.') == std::string::npos) continue;
+      EXPECT_NE(lines[0].find(a), std::string::npos) << a << " in " << lines[0];
     }
   }
   std::system(("rm -rf " + dir).c_str());
