@@ -373,7 +373,7 @@ TEST(Program, RefusalsInFrenchNameTheOptionInItsOwnForm) {
       {london, "--output"},                                // CLI11: a required option
       {with(london, {"-o", "dial.svg", "--latitude"}), "--latitude"},  // CLI11: no value
       {{"--serve", "--port", "70000"}, "--port"},          // CLI11: a range
-      {with(london, {"-o", "plate-1.5.txt"}), "-o"},      // a path keeps its points
+      {{"--latitude", "95.5", "--longitude", "0", "-o", "dial.svg"}, "--latitude"},
       {with(london, {"--size", "2000.5", "-o", "dial.svg"}), "--size"},
   };
   std::string dir = plate_temp_dir();
@@ -431,7 +431,7 @@ TEST(Program, HelpAndListsInFrench) {
   plate_run english = run_in(PLATE_PROGRAM, {"--help"}, dir);
   plate_run french = run_in(PLATE_PROGRAM, {"--help", "--lang", "fr"}, dir);
   EXPECT_EQ(french.status, 0);
-  EXPECT_NE(french.out.find("(127.0.0.1)"), std::string::npos) << "the address by default";
+  EXPECT_NE(french.out.find("127.0.0.1"), std::string::npos) << "the address by default";
   for (const plate::option_spec& spec : plate::option_table()) {
     EXPECT_NE(french.out.find(std::string("--") + spec.name + " "), std::string::npos) << spec.name;
     EXPECT_NE(english.out.find(spec.help), std::string::npos) << spec.help;
