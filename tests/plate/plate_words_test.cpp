@@ -63,8 +63,8 @@ TEST(Words, NumbersAmongTheValuesTakeTheLanguagesSeparator) {
 // Texts as typed, addresses and paths go in as they are, in every language.
 TEST(Words, ValuesAsGivenKeepTheirPoints) {
   for (plate_language l : {LANGUAGE_EN, LANGUAGE_FR, LANGUAGE_DE, LANGUAGE_IT, LANGUAGE_ES})
-    EXPECT_EQ(say_as_given(l, "%1$s %2$s", {"127.0.0.1", "plate-1.5.svg"}),
-              "127.0.0.1 plate-1.5.svg")
+    EXPECT_EQ(say_as_given(l, "%1$s / %2$s", {"127.0.0.1", "plate-1.5.svg"}),
+              "127.0.0.1 / plate-1.5.svg")
         << language_code(l);
 }
 

@@ -426,7 +426,7 @@ class BrowserTest(PageTest):
 
 # Texts in no language: the formats' and papers' names, compass letters, the program's
 # name, and each language by its own name in the language menu.
-LANGUAGE_FREE = re.compile(r"\b(SVG|PDF|PNG|JSON|DXF|CSV|A[34]|[NSEW]|umbrastellacorn-plate|"
+LANGUAGE_FREE = re.compile(r"\b(SVG|PDF|PNG|JSON|DXF|CSV|A[34]|[NSEW]{1,3}|[NS]\d+[EW]|umbrastellacorn-plate|"
                            r"English|Français|Deutsch|Italiano|Español)\b")
 
 
@@ -476,10 +476,10 @@ class FrenchTest(PageTest):
             with self.subTest(text=text):
                 for english in self.english_texts:
                     self.assertIsNone(english.fullmatch(text), f"English: {english.pattern}")
-                rest = LANGUAGE_FREE.sub(" ", text)
+                rest = text
                 for french in self.french_texts:
                     rest = french.sub(" ", rest)
-                self.assertNotRegex(rest, r"[^\W\d_]",
+                self.assertNotRegex(LANGUAGE_FREE.sub(" ", rest), r"[^\W\d_]",
                                     "words that are not the French catalog's")
 
     def drawn(self):
