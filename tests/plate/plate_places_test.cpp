@@ -133,6 +133,31 @@ TEST(Places, OthersOfTheNameComeAfterAndTheLimitHolds) {
     expect_whole_names_first(text, find_places(text, 50).places);
 }
 
+// The notes name the city in the plate's language as the library's catalogs write it.
+TEST(Places, NamedInALanguageByTheCatalogs) {
+  struct {
+    const char* text;
+    const char* language;
+    const char* name;
+    const char* country;
+  } cases[] = {
+      {"Munich", "de", "M\u00fcnchen", "Deutschland"},
+      {"Lyon, France", "it", "Lione", "Francia"},
+      {"Geneva", "fr", "Gen\u00e8ve", "Suisse"},
+      {"London, GB", "es", "Londres", "Reino Unido"},
+      {"Munich", "en", "Munich", "Germany"},
+      {"Munich", "../de", "Munich", "Germany"},  // not a language: as found
+  };
+  for (const auto& c : cases) {
+    std::vector<place> found = find_places(c.text, 1).places;
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    place named = place_in_language(found[0], c.language);
+    EXPECT_EQ(named.name, c.name) << c.text << " in " << c.language;
+    EXPECT_EQ(named.country, c.country) << c.text << " in " << c.language;
+    EXPECT_EQ(named.latitude_deg, found[0].latitude_deg);
+  }
+}
+
 TEST(Places, NothingMatchesAnUnknownNameOrCountry) {
   for (const char* text : {"Xyzzyville", "", " , France", "Paris, Xyzzy", "Paris, ZZ", "-"}) {
     place_matches found = find_places(text, 5);

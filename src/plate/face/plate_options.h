@@ -44,8 +44,10 @@ struct plate_options {
   double meridian_deg = 0;   // legal meridian, east positive
   double utc_offset_hours = 0;
   bool meridian_automatic = false;  // neither --zone nor --meridian: nearest whole hour
-  // --place: the city as matched ("Tromsø", "Norway"); empty without.
+  // --place: the city as matched ("Tromsø", "Norway"), in English for scripts; empty
+  // without. And as the notes name it, in the plate's language ("München, Deutschland").
   std::string place_name, place_country;
+  std::string place_name_shown;
   // --tz, or the place's zone: its name, and its summer time in the year (the standard
   // offset above is the zone's); empty without.
   std::string tz_name;

@@ -508,7 +508,9 @@ std::string bearing_text(plate_language lang, double bearing_deg) {
 std::vector<std::string> site_note_lines(const plate_options& o) {
   std::vector<std::string> lines;
   plate_language lang = o.language;
-  if (!o.place_name.empty()) lines.push_back(o.place_name + ", " + o.place_country);
+  if (!o.place_name.empty())
+    lines.push_back(o.place_name_shown.empty() ? o.place_name + ", " + o.place_country
+                                               : o.place_name_shown);
   lines.push_back(latitude_text(lang, o.latitude_deg) + "   " + longitude_text(lang, o.longitude_deg));
   std::string zone = o.tz_name.empty() ? "" : o.tz_name + ": ";
   // TRANSLATORS: %1$s is the legal time's offset ("UTC+1:00"), %2$s the longitude of its

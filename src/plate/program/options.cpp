@@ -108,6 +108,8 @@ std::string read_place(reading& r, plate_options& o, output_options&) {
   const place& p = found.front();
   o.place_name = p.name;
   o.place_country = p.country;
+  place shown = place_in_language(p, language_code(r.language));
+  o.place_name_shown = shown.name + ", " + shown.country;
   o.latitude_deg = p.latitude_deg;
   o.longitude_deg = p.longitude_deg;
   if (!given(r, "tz") && !given(r, "zone") && !given(r, "meridian")) o.tz_name = p.time_zone;

@@ -188,7 +188,7 @@ place place_of(GeonamesCity* city, std::string& id) {
     g_variant_get(city, "(&s&s&s&s&s&s&sudd)", &geonames_id, &name, &admin_code, &state, &code,
                   &country, &zone, &population, &latitude, &longitude);
     id = geonames_id;
-    return {name, "", country, code, latitude, longitude, population, zone};
+    return {name, "", country, code, latitude, longitude, population, zone, id};
   }
   id.clear();
   return {geonames_city_get_name(city),
@@ -198,7 +198,8 @@ place place_of(GeonamesCity* city, std::string& id) {
           geonames_city_get_latitude(city),
           geonames_city_get_longitude(city),
           geonames_city_get_population(city),
-          geonames_city_get_timezone(city)};
+          geonames_city_get_timezone(city),
+          ""};
 }
 
 // Adds a name to a city unless the city has one that folds the same.
@@ -402,6 +403,23 @@ place_matches find_places(const std::string& text, std::size_t limit) {
       matches.places.back().matched_name = written_of(index, index.names[m.name]);
   }
   return matches;
+}
+
+place place_in_language(const place& p, std::string_view language) {
+  place named = p;
+  bool code = !language.empty() && language.size() <= 3 &&
+              std::all_of(language.begin(), language.end(),
+                          [](char c) { return c >= 'a' && c <= 'z'; });
+  if (!code || language == "en") return named;
+  std::filesystem::path path = std::filesystem::path(PLATE_GEONAMES_LOCALE_DIR) /
+                               std::string(language) / "LC_MESSAGES" / "geonames.mo";
+  std::string bytes = file_bytes(path);
+  for (const catalog_entry& e : catalog_entries(bytes)) {
+    if (e.text.empty()) continue;
+    if (!p.id.empty() && e.key == p.id) named.name = e.text;
+    if (e.key == p.country_code) named.country = e.text;
+  }
+  return named;
 }
 
 }  // namespace plate

@@ -20,6 +20,7 @@ struct place {
   double longitude_deg;      // east positive
   unsigned population;
   std::string time_zone;  // the IANA name: "Europe/Oslo"
+  std::string id;         // GeoNames' number, which keys its names in the catalogs
 };
 
 struct place_matches {
@@ -42,6 +43,13 @@ struct place_matches {
 //           against the country's names; two letters are a country code, and "UK" is taken
 //           for GB. The first call reads the catalogs; safe to call from several threads.
 place_matches find_places(const std::string& text, std::size_t limit);
+
+// place_in_language
+//   Given:  p  a city found; language  a catalog's code ("de").
+//   Returns p with its name and its country's in that language as the library's catalog
+//           writes them (Munich, Germany in "de": München, Deutschland); each English where
+//           the catalog lacks it, as all are for "en".
+place place_in_language(const place& p, std::string_view language);
 
 // fold_name
 //   Given:  text  UTF-8.
