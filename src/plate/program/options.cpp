@@ -89,9 +89,12 @@ std::string read_output(reading& r, plate_options&, output_options& out) {
 // The other places a name matched, named in a warning: up to this many.
 constexpr std::size_t other_places_named = 4;
 
-// "Munich (München, Germany)" for a city matched by another name than its English one.
-std::string place_text(const place& p) {
-  return p.name + " (" + (p.matched_name.empty() ? "" : p.matched_name + ", ") + p.country + ")";
+// "Munich (München, Germany)" for a city matched by another name than the one it has in the
+// language ("Roma (Italia)" in Italian).
+std::string place_text(plate_language language, const place& found) {
+  place p = place_in_language(found, language_code(language));
+  bool other = !p.matched_name.empty() && fold_name(p.matched_name) != fold_name(p.name);
+  return p.name + " (" + (other ? p.matched_name + ", " : "") + p.country + ")";
 }
 
 // --place: the most populous city of that name gives the site and the zone, unless
@@ -125,8 +128,8 @@ std::string read_place(reading& r, plate_options& o, output_options&) {
   if (found.size() > 1) {
     std::string others;
     for (std::size_t i = 1; i < found.size(); ++i)
-      others += (i == 1 ? "" : ", ") + place_text(found[i]);
-    std::initializer_list<std::string> values = {quoted(text), place_text(p), others};
+      others += (i == 1 ? "" : ", ") + place_text(r.language, found[i]);
+    std::initializer_list<std::string> values = {quoted(text), place_text(r.language, p), others};
     if (text.find(',') != std::string::npos)
       // TRANSLATORS: %1$s is the name given, quoted; %2$s the city taken, "London (United
       // Kingdom)"; %3$s the others of that name, "London (Canada), ...".
