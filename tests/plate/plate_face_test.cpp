@@ -155,6 +155,22 @@ std::vector<std::string> faults_of(const plate_scene& scene, const plate_options
       if (tiled ? !covered : pages != 1)
         fault(l.name + " " + s.id + " '" + s.text + "': on " + std::to_string(pages) + " PDF pages");
     }
+  // On a page that shows the sheet scaled down (how tiles go together), the page's own
+  // texts (the grid's rows and columns) stand clear of the sheet's texts.
+  for (const pdf_page& page : scene.pdf.pages) {
+    if (page.scale == 1) continue;
+    for (const shape& m : page.marks) {
+      if (m.kind != SHAPE_TEXT) continue;
+      for (const layer& l : scene.layers)
+        for (const shape& s : l.shapes) {
+          if (s.kind != SHAPE_TEXT || !page.has_block[s.block]) continue;
+          point o = page.offset[s.block];
+          sheet_box b{o.x + page.scale * s.box.x0, o.y + page.scale * s.box.y0,
+                      o.x + page.scale * s.box.x1, o.y + page.scale * s.box.y1};
+          if (boxes_meet(b, m.box)) fault("page text '" + m.text + "' on '" + s.text + "'");
+        }
+    }
+  }
   // Each hour line one straight piece from its origin to the band's inner edge.
   const plate_data& d = scene.data;
   if (!o.mean_time) {

@@ -296,9 +296,9 @@ shape grid_line(point a, point b, double stroke_mm) {
   return s;
 }
 
-// The whole sheet scaled down to the paper under a heading, the tiles' grid over it, each
-// cell named by its row and column; a tile left out (no ink on it) is crossed and marked
-// so. Page 1 of the PDF.
+// The whole sheet scaled down to the paper under a heading, the tiles' grid over it, its
+// rows named at its left and its columns above it (clear of the drawing); a tile left out
+// (no ink on it) is crossed and marked so. Page 1 of the PDF.
 pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
   double w = paper_width_mm(l.o.paper), h = paper_height_mm(l.o.paper);
   bool landscape = g.width() > g.height();
@@ -315,22 +315,31 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
                             {n(pages), paper_title(lang, l.o.paper), format("%g", tile_overlap_mm)});
   for (const std::string& line : wrapped_lines(heading, page.width_mm - 2 * sheet_margin_mm, size))
     page.marks.push_back(page_text(line, {x, y += 1.5 * size}, size, ALIGN_LEFT));
-  double top = y + 2 * size;
-  double room_w = page.width_mm - 2 * sheet_margin_mm, room_h = page.height_mm - sheet_margin_mm - top;
+  // The names' size: a column's name fits its cell's width at the first guess of the scale.
+  double room_w = page.width_mm - 2 * sheet_margin_mm;
+  double guess = std::min(room_w / g.width(), (page.height_mm - y) / g.height());
+  // TRANSLATORS: a column of the grid of pages, named above it.
+  std::string widest = say(lang, "column %s", {n(g.columns)});
+  double label = std::clamp(guess * (g.window_w - tile_overlap_mm) / (1.2 * text_extent_of(widest).advance),
+                            1.2, 3.5);
+  // TRANSLATORS: a row of the grid of pages, named at its left.
+  std::string last_row = say(lang, "row %s", {n(g.rows)});
+  double row_names_w = label * text_extent_of(last_row).advance + 1.5;
+  double top = y + 2 * size + 1.5 * label;
+  room_w -= row_names_w;
+  double room_h = page.height_mm - sheet_margin_mm - top;
   double k = std::min(room_w / g.width(), room_h / g.height());
-  point origin{sheet_margin_mm + (room_w - k * g.width()) / 2, top};
+  point origin{sheet_margin_mm + row_names_w + (room_w - k * g.width()) / 2, top};
   point offset{origin.x - k * g.x0, origin.y - k * g.y0};
   for (int b = 0; b < BLOCK_COUNT; ++b)
     if (!block_empty(l, b)) show_block(page, b, offset);
   page.scale = k;
   auto on_page = [&](double sx, double sy) { return point{offset.x + k * sx, offset.y + k * sy}; };
-  // Each cell's row and column on two lines within its corner.
-  double cell_w = k * (g.window_w - tile_overlap_mm);
-  // TRANSLATORS: a cell of the grid of pages, named by its row and column (two lines).
-  std::string widest = say(lang, "column %s", {"00"});
-  for (const std::string& name : std::vector<std::string>{say(lang, "row %s", {"00"}), tr(lang, "no page")})
-    if (text_extent_of(name).advance > text_extent_of(widest).advance) widest = name;
-  double label = std::clamp(cell_w / (1.2 * text_extent_of(widest).advance), 1.2, 3.5);
+  auto grid_name = [&](const std::string& text, point at, text_align align) {
+    shape name = page_text(text, at, label, align);
+    name.colour = grid_ink;
+    page.marks.push_back(name);
+  };
   for (int r = 0; r < g.rows; ++r)
     for (int c = 0; c < g.columns; ++c) {
       sheet_box cell = g.window(r, c);
@@ -338,20 +347,20 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
       shape frame = polyline_shape({a, {b.x, a.y}, b, {a.x, b.y}}, true, 0.3);
       frame.colour = grid_ink;
       page.marks.push_back(frame);
-      point at{a.x + k * tile_overlap_mm + 0.5, a.y + k * tile_overlap_mm + 0.5};
-      std::vector<std::string> names = {say(lang, "row %s", {n(r + 1)}), say(lang, "column %s", {n(c + 1)})};
-      if (!g.filled[r * g.columns + c]) {
-        // TRANSLATORS: a cell of the grid of pages without ink, left out of the printing.
-        names.push_back(tr(lang, "no page"));
-        shape cross = grid_line(a, b, 0.2);
-        cross.points.insert(cross.points.end(), {{b.x, a.y}, {a.x, b.y}});
-        page.marks.push_back(cross);
-      }
-      for (const std::string& text : names) {
-        shape name = page_text(text, {at.x, at.y += 1.25 * label}, label, ALIGN_LEFT);
-        name.colour = grid_ink;
-        page.marks.push_back(name);
-      }
+      if (r == 0) grid_name(say(lang, "column %s", {n(c + 1)}), {(a.x + b.x) / 2, origin.y - 0.5 * label}, ALIGN_CENTER);
+      if (c == 0) grid_name(say(lang, "row %s", {n(r + 1)}), {origin.x - 1.5, (a.y + b.y) / 2 + 0.35 * label}, ALIGN_RIGHT);
+      if (g.filled[r * g.columns + c]) continue;
+      shape cross = grid_line(a, b, 0.2);
+      cross.points.insert(cross.points.end(), {{b.x, a.y}, {a.x, b.y}});
+      page.marks.push_back(cross);
+      // TRANSLATORS: a cell of the grid of pages without ink, left out of the printing.
+      // Centred near the top, between the cross's arms: at most half the cell's width.
+      std::string none = tr(lang, "no page");
+      double none_size = std::min(label, 0.5 * (b.x - a.x) / text_extent_of(none).advance);
+      shape name = page_text(none, {(a.x + b.x) / 2, a.y + k * tile_overlap_mm + 1.2 * none_size},
+                             none_size, ALIGN_CENTER);
+      name.colour = grid_ink;
+      page.marks.push_back(name);
     }
   return page;
 }
