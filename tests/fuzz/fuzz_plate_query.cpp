@@ -9,7 +9,7 @@
 //
 // Invariants: no crash and no hang; a refusal is a message naming an option. Every number
 // of an accepted plate's scene is finite: the sheet's size, the PDF's pages, every shape's
-// points, radius, stroke, grey, text size and turn, the dial's data. Every shape lies on
+// points, radius, stroke, colour, text size and turn, the dial's data. Every shape lies on
 // the sheet: 0 <= x <= width, 0 <= y <= height, give or take its stroke (a circle whole,
 // a text by its anchor and its box). Both renderers give bytes.
 
@@ -36,7 +36,8 @@ bool on_sheet(const plate::plate_scene& scene, plate::point p, double margin) {
 
 void check_shape(const plate::plate_scene& scene, const plate::shape& s) {
   FUZZ_CHECK(std::isfinite(s.stroke_mm) && s.stroke_mm >= 0);
-  FUZZ_CHECK(std::isfinite(s.gray) && s.gray >= 0 && s.gray <= 1);
+  for (double c : {s.colour.red, s.colour.green, s.colour.blue})
+    FUZZ_CHECK(std::isfinite(c) && c >= 0 && c <= 1);
   FUZZ_CHECK(std::isfinite(s.radius_mm) && s.radius_mm >= 0);
   FUZZ_CHECK(std::isfinite(s.text_size_mm) && s.text_size_mm > 0);
   FUZZ_CHECK(std::isfinite(s.rotate_deg));
