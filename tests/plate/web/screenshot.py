@@ -52,7 +52,7 @@ def main(path, phone=False, shadow=False):
                 " && document.querySelector('#preview svg').textContent.includes('Paris, France')"))
             if shadow:
                 show_shadow(driver)
-            driver.find_element(By.TAG_NAME, "h1").click()  # no focus ring in the picture
+            driver.execute_script("document.activeElement.blur()")  # no focus ring in the picture
             driver.execute_script("window.scrollTo(0, 0)")
             driver.save_screenshot(path)
         finally:
