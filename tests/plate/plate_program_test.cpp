@@ -432,10 +432,10 @@ TEST(Program, HelpAndListsInFrench) {
   plate_run french = run_in(PLATE_PROGRAM, {"--help", "--lang", "fr"}, dir);
   EXPECT_EQ(french.status, 0);
   EXPECT_NE(french.out.find("127.0.0.1"), std::string::npos) << "the address by default";
-  for (const plate::option_spec& spec : plate::option_table()) {
-    EXPECT_NE(french.out.find(std::string("--") + spec.name + " "), std::string::npos) << spec.name;
-    EXPECT_NE(english.out.find(spec.help), std::string::npos) << spec.help;
-    EXPECT_EQ(french.out.find(spec.help), std::string::npos) << spec.help;
+  for (const plate::option_row& row : plate::option_table()) {
+    EXPECT_NE(french.out.find(std::string("--") + row.name + " "), std::string::npos) << row.name;
+    EXPECT_NE(english.out.find(row.help), std::string::npos) << row.help;
+    EXPECT_EQ(french.out.find(row.help), std::string::npos) << row.help;
   }
   std::vector<std::string> roma = {"--list-places", "Roma", "--limit", "2"};
   std::string more = lines_of(run_in(PLATE_PROGRAM, roma, dir).out).at(2);

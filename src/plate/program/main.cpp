@@ -28,7 +28,7 @@ const char* const program = "umbrastellacorn-plate";
 
 // An option of the table as the command line holds it.
 struct option_slot {
-  const plate::option_spec* spec;
+  const plate::option_row* row;
   std::string text;
   CLI::Option* option;
 };
@@ -63,35 +63,35 @@ CLI::Validator whole_number_check(int most, plate::plate_language language) {
 // --version are CLI11's own, given the table's words.
 std::vector<option_slot> add_options(CLI::App& app, bool own_mode, plate::plate_language language) {
   std::vector<option_slot> slots;
-  std::span<const plate::option_spec> table = plate::option_table(language);
+  std::span<const plate::option_row> table = plate::option_table(language);
   slots.reserve(table.size());  // each option keeps its text's address
-  for (const plate::option_spec& spec : table) {
-    std::string names = std::string(*spec.short_name ? "-" : "") + spec.short_name +
-                        (*spec.short_name ? "," : "") + "--" + spec.name;
-    option_slot& slot = slots.emplace_back(option_slot{&spec, "", nullptr});
+  for (const plate::option_row& row : table) {
+    std::string names = std::string(*row.short_name ? "-" : "") + row.short_name +
+                        (*row.short_name ? "," : "") + "--" + row.name;
+    option_slot& slot = slots.emplace_back(option_slot{&row, "", nullptr});
     if (names == "-h,--help") {
-      slot.option = app.set_help_flag(names, spec.help);
+      slot.option = app.set_help_flag(names, row.help);
       continue;
     }
     if (names == "--version") {
-      slot.option = app.set_version_flag(names, std::string(program) + " " + PLATE_VERSION, spec.help);
+      slot.option = app.set_version_flag(names, std::string(program) + " " + PLATE_VERSION, row.help);
       continue;
     }
-    slot.option = app.add_option(names, slot.text, spec.help)->type_name(spec.value_name);
-    if (spec.kind == plate::OPTION_FLAG) slot.option->expected(0);
-    if (spec.kind == plate::OPTION_OPTIONAL_VALUE) slot.option->expected(0, 1);
-    if (spec.whole_max > 0) slot.option->check(whole_number_check(spec.whole_max, language));
+    slot.option = app.add_option(names, slot.text, row.help)->type_name(row.value_name);
+    if (row.kind == plate::OPTION_FLAG) slot.option->expected(0);
+    if (row.kind == plate::OPTION_OPTIONAL_VALUE) slot.option->expected(0, 1);
+    if (row.whole_max > 0) slot.option->check(whole_number_check(row.whole_max, language));
     // As with most programs, an option given twice takes its last value.
-    if (spec.scope != plate::SCOPE_PROGRAM)
+    if (row.scope != plate::SCOPE_PROGRAM)
       slot.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    if (spec.scope == plate::SCOPE_FILE && !own_mode) slot.option->required();
+    if (row.scope == plate::SCOPE_FILE && !own_mode) slot.option->required();
   }
   return slots;
 }
 
 const option_slot& slot_of(const std::vector<option_slot>& slots, std::string_view name) {
   for (const option_slot& slot : slots)
-    if (name == slot.spec->name) return slot;
+    if (name == slot.row->name) return slot;
   std::abort();  // every name asked for here is the table's
 }
 
@@ -111,10 +111,10 @@ std::string mode_mismatch(const std::vector<option_slot>& slots, plate::plate_la
     if (!listing) return "";
   }
   for (const option_slot& slot : slots) {
-    if (slot.spec->scope == plate::SCOPE_PROGRAM || slot.option->count() == 0 ||
-        std::string_view(slot.spec->name) == "lang")
+    if (slot.row->scope == plate::SCOPE_PROGRAM || slot.option->count() == 0 ||
+        std::string_view(slot.row->name) == "lang")
       continue;
-    std::string name = std::string("--") + slot.spec->name;
+    std::string name = std::string("--") + slot.row->name;
     // TRANSLATORS: %s is an option of the plate (--latitude).
     if (listing) return plate::say_as_given(l, "%s: not with --list-places", {name});
     return plate::say_as_given(l, "%s: not with --serve (the page sets the plate)", {name});
@@ -209,7 +209,7 @@ std::string parse_error_text(const CLI::ParseError& e, const std::vector<option_
   if (dynamic_cast<const CLI::RequiredError*>(&e))
     for (const option_slot& slot : slots)
       if (slot.option->get_required() && slot.option->count() == 0)
-        return plate::say_as_given(l, "%s is required", {std::string("--") + slot.spec->name});
+        return plate::say_as_given(l, "%s is required", {std::string("--") + slot.row->name});
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && what.starts_with("-") &&
       colon != std::string::npos)
     // TRANSLATORS: %s is an option given last, or before another, without its value.
@@ -250,9 +250,9 @@ plate::serve_options serve_options_of(const std::vector<option_slot>& slots,
 std::vector<plate::option_text> plate_texts(const std::vector<option_slot>& slots) {
   std::vector<plate::option_text> texts;
   for (const option_slot& slot : slots)
-    if (slot.spec->scope != plate::SCOPE_PROGRAM && slot.option->count() > 0) {
+    if (slot.row->scope != plate::SCOPE_PROGRAM && slot.option->count() > 0) {
       bool bare_flag = slot.option->get_expected_max() == 0 && slot.text == "true";
-      texts.push_back({slot.spec->name, bare_flag ? "" : slot.text});
+      texts.push_back({slot.row->name, bare_flag ? "" : slot.text});
     }
   return texts;
 }

@@ -755,7 +755,7 @@ constexpr option_reader reading_order[] = {
     read_sizes,    read_sun_lines, read_nodus};
 
 // Every option of the command line and the routes, its help in the language given.
-std::vector<option_spec> make_option_table(plate_language l) {
+std::vector<option_row> make_option_table(plate_language l) {
   return {
       {"help", "h", OPTION_FLAG, "", tr(l, "Print this help message and exit"), SCOPE_PROGRAM,
        nullptr},
@@ -909,9 +909,9 @@ std::vector<option_spec> make_option_table(plate_language l) {
 
 // Every option's reader is a step of the reading: an option whose step never runs would
 // be taken and ignored.
-bool readers_in_order(const std::vector<option_spec>& table) {
-  for (const option_spec& spec : table)
-    if (spec.reader && std::find(std::begin(reading_order), std::end(reading_order), spec.reader) ==
+bool readers_in_order(const std::vector<option_row>& table) {
+  for (const option_row& row : table)
+    if (row.reader && std::find(std::begin(reading_order), std::end(reading_order), row.reader) ==
                            std::end(reading_order))
       return false;
   return true;
@@ -919,11 +919,11 @@ bool readers_in_order(const std::vector<option_spec>& table) {
 
 }  // namespace
 
-std::span<const option_spec> option_table(plate_language language) {
+std::span<const option_row> option_table(plate_language language) {
   // Each language's table is made the first time it is asked for: a program that speaks
   // English never opens a catalog.
   static std::once_flag made[std::size(plate_languages)];
-  static std::vector<option_spec> tables[std::size(plate_languages)];
+  static std::vector<option_row> tables[std::size(plate_languages)];
   std::call_once(made[language], [language] {
     tables[language] = make_option_table(language);
     if (!readers_in_order(tables[language])) std::abort();
@@ -931,9 +931,9 @@ std::span<const option_spec> option_table(plate_language language) {
   return tables[language];
 }
 
-const option_spec* find_option(std::string_view name) {
-  for (const option_spec& spec : option_table())
-    if (name == spec.name) return &spec;
+const option_row* find_option(std::string_view name) {
+  for (const option_row& row : option_table())
+    if (name == row.name) return &row;
   return nullptr;
 }
 
@@ -983,8 +983,8 @@ options_result read_plate_options(const std::vector<option_text>& texts, std::in
   r.language = language_given(texts, default_language);
   options_result result;
   for (const auto& [name, text] : texts) {
-    const option_spec* spec = find_option(name);
-    if (!spec || spec->scope == SCOPE_PROGRAM)
+    const option_row* row = find_option(name);
+    if (!row || row->scope == SCOPE_PROGRAM)
       return {result.options, result.output, say_as_given(r.language, "%s: no such option", {"--" + name}), ""};
     r.texts[name] = text;
   }

@@ -75,7 +75,7 @@ enum option_scope {
   SCOPE_PROGRAM,  // on the command line alone: how the program runs (--serve, --list-places)
 };
 
-struct option_spec {
+struct option_row {
   const char* name;        // the long name without dashes
   const char* short_name;  // a one-letter name ("o"), or ""
   option_kind kind;
@@ -87,10 +87,10 @@ struct option_spec {
 };
 
 // Every option, in the order --help lists them, its help in that language.
-std::span<const option_spec> option_table(plate_language language = LANGUAGE_EN);
+std::span<const option_row> option_table(plate_language language = LANGUAGE_EN);
 
 // The option of that long name, or none.
-const option_spec* find_option(std::string_view name);
+const option_row* find_option(std::string_view name);
 
 // Reads the options. latitude and longitude are required; output (the -o file) is not,
 // but when given its extension sets the format. Later texts of the same name win.

@@ -56,12 +56,12 @@ http_answer answer_options(const std::vector<option_text>& query) {
     if (std::string refusal = parameter_refused(given, language, "/options.json"); !refusal.empty())
       return refused(refusal);
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const option_spec& spec : option_table(language))
-    if (spec.scope == SCOPE_PLATE)
-      out.push_back({{"name", spec.name},
-                     {"value", spec.kind == OPTION_FLAG ? "" : spec.value_name},
-                     {"flag", spec.kind == OPTION_FLAG},
-                     {"help", spec.help}});
+  for (const option_row& row : option_table(language))
+    if (row.scope == SCOPE_PLATE)
+      out.push_back({{"name", row.name},
+                     {"value", row.kind == OPTION_FLAG ? "" : row.value_name},
+                     {"flag", row.kind == OPTION_FLAG},
+                     {"help", row.help}});
   return {200, "application/json", "", out.dump() + "\n", {}, "", ""};
 }
 

@@ -123,8 +123,8 @@ std::string served_limit_message(const plate_options& options, const output_opti
 // A name the command line knows (long or short) that makes no sense in a query: the path
 // gives the format, and the program's own options are not the plate's.
 bool command_line_only(const std::string& name) {
-  for (const option_spec& spec : option_table())
-    if (spec.scope != SCOPE_PLATE && (name == spec.name || name == spec.short_name)) return true;
+  for (const option_row& row : option_table())
+    if (row.scope != SCOPE_PLATE && (name == row.name || name == row.short_name)) return true;
   return false;
 }
 
