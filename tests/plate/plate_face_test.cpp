@@ -248,6 +248,17 @@ std::vector<option_text> sweep_options(int latitude, bool circle, int size, int 
   return texts;
 }
 
+// A sweep's plate with faults: counted, and shown (the first twenty, or all with
+// PLATE_SWEEP_ALL set) by the options that draw it and its first faults.
+void report_faults(const std::vector<option_text>& texts, const std::vector<std::string>& faults,
+                   int& failed) {
+  if (faults.empty()) return;
+  std::string given;
+  for (const auto& [name, text] : texts) given += " --" + name + " " + text;
+  if (++failed <= (std::getenv("PLATE_SWEEP_ALL") ? 100000 : 20))
+    ADD_FAILURE() << given << "\n  " << faults[0] << (faults.size() > 1 ? "\n  " + faults[1] : "");
+}
+
 // Latitudes -89 to 89 in steps of a degree, both shapes, sizes 100 and 300, hours, half
 // and quarter hours in turn; plain, with a zone's summer time on both rings, roman numbers
 // and a thick gnomon, and with the sun's date lines, figures of eight and graph.
@@ -266,12 +277,7 @@ TEST(Face, SweepFindsNoCollisionAndNoBrokenLine) {
           plate_scene scene = make_plate(o, almanac);
           ++plates;
           texts += static_cast<int>(texts_of(scene).size());
-          std::vector<std::string> faults = faults_of(scene, o);
-          if (faults.empty()) continue;
-          std::string given;
-          for (const auto& [name, text] : texts_given) given += " --" + name + " " + text;
-          if (++failed <= (std::getenv("PLATE_SWEEP_ALL") ? 100000 : 20))
-            ADD_FAILURE() << given << "\n  " << faults[0] << (faults.size() > 1 ? "\n  " + faults[1] : "");
+          report_faults(texts_given, faults_of(scene, o), failed);
         }
   }
   double seconds =
@@ -302,11 +308,7 @@ TEST(Face, CubesSweepFindsNoCollisionAndNoBrokenLine) {
         plate_options o = options_of(texts);
         plate_scene scene = make_plate(o, almanac);
         ++cubes;
-        std::vector<std::string> faults = faults_of(scene, o);
-        if (faults.empty()) continue;
-        std::string given;
-        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
-        if (++failed <= 20) ADD_FAILURE() << given << "\n  " << faults[0];
+        report_faults(texts, faults_of(scene, o), failed);
       }
   }
   std::printf("the cubes' sweep drew %d nets; %d had faults\n", cubes, failed);
@@ -350,12 +352,7 @@ TEST(Face, PlanesSweepFindsNoCollisionAndNoBrokenLine) {
           plate_options o = options_of(texts);
           plate_scene scene = make_plate(o, almanac);
           ++plates;
-          std::vector<std::string> faults = faults_of(scene, o);
-          if (faults.empty()) continue;
-          std::string given;
-          for (const auto& [name, text] : texts) given += " --" + name + " " + text;
-          if (++failed <= (std::getenv("PLATE_SWEEP_ALL") ? 100000 : 20))
-            ADD_FAILURE() << given << "\n  " << faults[0];
+          report_faults(texts, faults_of(scene, o), failed);
         }
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -410,11 +407,7 @@ TEST(Face, TranslatedPlatesStayClean) {
         plate_options o = options_of(texts);
         plate_scene scene = make_plate(o, almanac);
         ++plates;
-        std::vector<std::string> faults = faults_of(scene, o);
-        if (faults.empty()) continue;
-        std::string given;
-        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
-        if (++failed <= 20) ADD_FAILURE() << given << "\n  " << faults[0];
+        report_faults(texts, faults_of(scene, o), failed);
       }
   std::printf("the translated plates: %d drawn, %d had faults\n", plates, failed);
   EXPECT_EQ(failed, 0);
@@ -467,11 +460,7 @@ TEST(Face, AnalemmaticSweepFindsNoCollision) {
         // Near the equator the ellipse flattens and its points crowd, as a plane's lines do.
         for (const std::string& w : scene.warnings)
           if (w.find("no room") != std::string::npos && std::abs(latitude) > 10) faults.push_back(w);
-        if (faults.empty()) continue;
-        std::string given;
-        for (const auto& [name, text] : texts) given += " --" + name + " " + text;
-        if (++failed <= 20)
-          ADD_FAILURE() << given << "\n  " << faults[0] << (faults.size() > 1 ? "\n  " + faults[1] : "");
+        report_faults(texts, faults, failed);
       }
   }
   EXPECT_EQ(failed, 0) << "of " << plates;
