@@ -66,7 +66,9 @@ SERVED_LIMITS = {
 }
 
 
-class HttpTest(unittest.TestCase):
+class ServerTest(unittest.TestCase):
+    """One server and a scratch folder for a class's tests."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server().__enter__()
@@ -76,6 +78,9 @@ class HttpTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.__exit__()
         cls.folder.cleanup()
+
+
+class HttpTest(ServerTest):
 
     def test_every_format_is_the_command_lines_file(self):
         for name, options in OPTION_SETS.items():
@@ -260,19 +265,10 @@ def english_words(message, given):
     return words
 
 
-class LanguageTest(unittest.TestCase):
+class LanguageTest(ServerTest):
     """The page in the language of ?lang=, else the browser's; the routes' messages, the
     options' help and the downloads' names in the language of lang=."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server().__enter__()
-        cls.folder = scratch_folder()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__()
-        cls.folder.cleanup()
 
     def page(self, path="/", accept_language=None):
         headers = {"Accept-Language": accept_language} if accept_language else {}
