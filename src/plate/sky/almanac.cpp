@@ -72,6 +72,21 @@ double longitude_at(const year_almanac& a, double days) {
   return interpolated(a, s, &sun_state::ecliptic_longitude_deg);
 }
 
+// Days after the almanac's first instant when the sun reaches the longitude, from
+// 1 January on (the almanac must hold at least four nodes). The longitude only grows:
+// halve the span from 1 January to the last instant read.
+double days_to_longitude(const year_almanac& almanac, double longitude_deg) {
+  double start = modified_julian_date({almanac.year, 1, 1}) - almanac.first_mjd;
+  double from = longitude_at(almanac, start);
+  double target = from + std::fmod(std::fmod(longitude_deg - from, 360) + 360, 360);
+  double early = start, late = (static_cast<double>(almanac.nodes.size()) - 2) * almanac.step_days;
+  for (int i = 0; i < 60; i++) {
+    double middle = (early + late) / 2;
+    (longitude_at(almanac, middle) < target ? early : late) = middle;
+  }
+  return early;
+}
+
 }  // namespace
 
 year_almanac make_year_almanac(int year) {
@@ -104,28 +119,13 @@ sun_state almanac_sun_at(const year_almanac& almanac, calendar_date date, double
 calendar_date almanac_longitude_date(const year_almanac& almanac, double longitude_deg) {
   if (almanac.nodes.size() < 4) return sun_longitude_date(almanac.year, longitude_deg);
   double start = modified_julian_date({almanac.year, 1, 1}) - almanac.first_mjd;
-  double from = longitude_at(almanac, start);
-  double target = from + std::fmod(std::fmod(longitude_deg - from, 360) + 360, 360);
-  // The longitude only grows: halve the span from 1 January to the last instant read.
-  double early = start, late = (static_cast<double>(almanac.nodes.size()) - 2) * almanac.step_days;
-  for (int i = 0; i < 60; i++) {
-    double middle = (early + late) / 2;
-    (longitude_at(almanac, middle) < target ? early : late) = middle;
-  }
-  return calendar_date_add_days({almanac.year, 1, 1}, static_cast<int>(std::floor(early - start)));
+  double days = days_to_longitude(almanac, longitude_deg);
+  return calendar_date_add_days({almanac.year, 1, 1}, static_cast<int>(std::floor(days - start)));
 }
 
 double almanac_longitude_mjd(const year_almanac& almanac, double longitude_deg) {
   if (almanac.nodes.size() < 4) return sun_longitude_mjd(almanac.year, longitude_deg);
-  double start = modified_julian_date({almanac.year, 1, 1}) - almanac.first_mjd;
-  double from = longitude_at(almanac, start);
-  double target = from + std::fmod(std::fmod(longitude_deg - from, 360) + 360, 360);
-  double early = start, late = (static_cast<double>(almanac.nodes.size()) - 2) * almanac.step_days;
-  for (int i = 0; i < 60; i++) {
-    double middle = (early + late) / 2;
-    (longitude_at(almanac, middle) < target ? early : late) = middle;
-  }
-  return almanac.first_mjd + early;
+  return almanac.first_mjd + days_to_longitude(almanac, longitude_deg);
 }
 
 std::vector<date_line> date_lines(date_line_set set, const year_almanac& almanac) {
