@@ -296,6 +296,51 @@ shape grid_line(point a, point b, double stroke_mm) {
   return s;
 }
 
+// Where the overview shows the sheet: its top left corner, the sheet's origin on the page,
+// the scale, and the size of the grid's names.
+struct overview_frame {
+  point origin, offset;
+  double scale, label_mm;
+};
+
+void add_grid_name(pdf_page& page, const std::string& text, point at, double size_mm,
+                   text_align align) {
+  shape name = page_text(text, at, size_mm, align);
+  name.colour = grid_ink;
+  page.marks.push_back(name);
+}
+
+// The tiles' grid over the scaled-down sheet: each tile's window, the rows named at the
+// grid's left and the columns above it (clear of the drawing), a blank cell crossed.
+void add_tile_grid(pdf_page& page, const tile_grid& g, const overview_frame& f, plate_language lang) {
+  double k = f.scale, label = f.label_mm;
+  auto on_page = [&](double sx, double sy) { return point{f.offset.x + k * sx, f.offset.y + k * sy}; };
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < g.columns; ++c) {
+      sheet_box cell = g.window(r, c);
+      point a = on_page(cell.x0, cell.y0), b = on_page(cell.x1, cell.y1);
+      shape frame = polyline_shape({a, {b.x, a.y}, b, {a.x, b.y}}, true, 0.3);
+      frame.colour = grid_ink;
+      page.marks.push_back(frame);
+      if (r == 0)
+        add_grid_name(page, say(lang, "column %s", {n(c + 1)}),
+                      {(a.x + b.x) / 2, f.origin.y - 0.5 * label}, label, ALIGN_CENTER);
+      if (c == 0)
+        add_grid_name(page, say(lang, "row %s", {n(r + 1)}),
+                      {f.origin.x - 1.5, (a.y + b.y) / 2 + 0.35 * label}, label, ALIGN_RIGHT);
+      if (g.filled[r * g.columns + c]) continue;
+      shape cross = grid_line(a, b, 0.2);
+      cross.points.insert(cross.points.end(), {{b.x, a.y}, {a.x, b.y}});
+      page.marks.push_back(cross);
+      // Centred near the top, between the cross's arms: at most half the cell's width.
+      // TRANSLATORS: a cell of the grid of pages without ink, left out of the printing.
+      std::string none = tr(lang, "no page");
+      double none_size = std::min(label, 0.5 * (b.x - a.x) / text_extent_of(none).advance);
+      add_grid_name(page, none, {(a.x + b.x) / 2, a.y + k * tile_overlap_mm + 1.2 * none_size},
+                    none_size, ALIGN_CENTER);
+    }
+}
+
 // The whole sheet scaled down to the paper under a heading, the tiles' grid over it, its
 // rows named at its left and its columns above it (clear of the drawing); a tile left out
 // (no ink on it) is crossed and marked so. Page 1 of the PDF.
@@ -334,34 +379,7 @@ pdf_page overview_page(const face_layout& l, const tile_grid& g, int pages) {
   for (int b = 0; b < BLOCK_COUNT; ++b)
     if (!block_empty(l, b)) show_block(page, b, offset);
   page.scale = k;
-  auto on_page = [&](double sx, double sy) { return point{offset.x + k * sx, offset.y + k * sy}; };
-  auto grid_name = [&](const std::string& text, point at, text_align align) {
-    shape name = page_text(text, at, label, align);
-    name.colour = grid_ink;
-    page.marks.push_back(name);
-  };
-  for (int r = 0; r < g.rows; ++r)
-    for (int c = 0; c < g.columns; ++c) {
-      sheet_box cell = g.window(r, c);
-      point a = on_page(cell.x0, cell.y0), b = on_page(cell.x1, cell.y1);
-      shape frame = polyline_shape({a, {b.x, a.y}, b, {a.x, b.y}}, true, 0.3);
-      frame.colour = grid_ink;
-      page.marks.push_back(frame);
-      if (r == 0) grid_name(say(lang, "column %s", {n(c + 1)}), {(a.x + b.x) / 2, origin.y - 0.5 * label}, ALIGN_CENTER);
-      if (c == 0) grid_name(say(lang, "row %s", {n(r + 1)}), {origin.x - 1.5, (a.y + b.y) / 2 + 0.35 * label}, ALIGN_RIGHT);
-      if (g.filled[r * g.columns + c]) continue;
-      shape cross = grid_line(a, b, 0.2);
-      cross.points.insert(cross.points.end(), {{b.x, a.y}, {a.x, b.y}});
-      page.marks.push_back(cross);
-      // TRANSLATORS: a cell of the grid of pages without ink, left out of the printing.
-      // Centred near the top, between the cross's arms: at most half the cell's width.
-      std::string none = tr(lang, "no page");
-      double none_size = std::min(label, 0.5 * (b.x - a.x) / text_extent_of(none).advance);
-      shape name = page_text(none, {(a.x + b.x) / 2, a.y + k * tile_overlap_mm + 1.2 * none_size},
-                             none_size, ALIGN_CENTER);
-      name.colour = grid_ink;
-      page.marks.push_back(name);
-    }
+  add_tile_grid(page, g, {origin, offset, k, label}, lang);
   return page;
 }
 
